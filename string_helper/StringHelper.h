@@ -1,0 +1,132 @@
+// StringHelper: the platform's shared string utilities.
+//
+// Thirty static members without state, safe to call from any number of
+// threads at once. Texts are narrow strings of bytes; positions are
+// zero-based byte indexes, -1 meaning "not found". Nothing here depends on
+// the C or C++ locale that the host has set. Only exhaustion of memory
+// escapes, as std::bad_alloc.
+#ifndef CORVANT_STRING_HELPER_STRINGHELPER_H
+#define CORVANT_STRING_HELPER_STRINGHELPER_H
+
+#include <string>
+#include <vector>
+
+#include "library_entry/export.h"
+
+namespace CorvantSpace {
+
+class CORVANT_BASICDATA_API StringHelper {
+ public:
+  StringHelper() = delete;
+
+  // ---- Numbers and text -------------------------------------------------
+
+  // Decimal text of `value`: "-" for negatives, no padding ("%d").
+  static std::string int2String(int value);
+  // Decimal text of any `value` of this platform's long ("%ld").
+  static std::string long2String(long value);
+  // `value` with 15 significant digits, exactly as "%.15g" in the "C"
+  // locale: "0.333333333333333", "100", "1e-05", "-0", "inf", "nan".
+  static std::string doubleTostring(double value);
+  // Reads `text` as atoi does in the "C" locale (leading white space, one
+  // sign, decimal digits; the rest ignored), clamped to the 32-bit range.
+  // Text without a number reads as 0.
+  static int string2int(std::string text);
+  // string2int's parse and 32-bit limits, returned as long.
+  static long string2long(std::string text);
+  // Reads `text` as strtod does in the "C" locale: white space, sign,
+  // decimal or hexadecimal numbers, "inf", "infinity", "nan"; the rest
+  // ignored. Overflow gives an infinity, underflow zero or a subnormal;
+  // text without a number reads as 0.0.
+  static double stringTodouble(std::string text);
+
+  // ---- Character sets (the ANSI code page is 936 everywhere but Windows) --
+
+  // ANSI (GBK) text up to its first NUL, as UTF-8.
+  static std::string GBKToUTF8(const std::string& text);
+  // Rewrites the NUL-terminated GBK text at `text` as UTF-8 in the same
+  // buffer: k + 1 bytes (result and NUL) from its start, the rest of the
+  // buffer untouched, the pointer unchanged. The buffer must hold up to three
+  // times the input's length plus one byte.
+  static void GBKToUTF8(char*& text);
+  // UTF-8 text up to its first NUL, as ANSI (GBK). Characters the code page
+  // lacks become "?"; malformed sequences too.
+  static std::string UTF8ToGBK(const std::string& text);
+  // Rewrites the NUL-terminated UTF-8 text at `text` as GBK in the same
+  // buffer, as GBKToUTF8(char*&) does; the result is never longer than the
+  // input.
+  static void UTF8ToGBK(char*& text);
+
+  // ---- Hexadecimal text -------------------------------------------------
+
+  // Two upper-case hexadecimal digits per byte, zero bytes included; the text
+  // is also written to standard output, then a newline, then flushed.
+  static std::string StringToHex(const std::string& bytes);
+  // One byte per two characters (and one for a last single character), each
+  // piece read as strtol base 16 reads it, low eight bits kept: "4a4B" gives
+  // "JK", "ABC" gives AB 0C, "-1" gives FF, "G1" and "0x" give 00.
+  static std::string HexToStr(const std::string& hex);
+
+  // ---- Trimming, case and searching -------------------------------------
+
+  // Remove leading / trailing / both runs of the byte 0x20, in place. No
+  // other byte (tab, NUL, full-width space) is a space here.
+  static void TrimLeftSpace(std::string& text);
+  static void TrimRightSpace(std::string& text);
+  static void TrimSpace(std::string& text);
+  // Copies with the ASCII letters re-cased; every other byte unchanged.
+  static std::string strToLower(std::string text);
+  static std::string strToUpper(std::string text);
+  // Copies with only the first byte re-cased when it is an ASCII letter.
+  static std::string strFirstLower(std::string text);
+  static std::string strFirstUpper(std::string text);
+  // Position of the first / last byte equal to `c`, or -1.
+  static int firstCharIndex(std::string text, char c);
+  static int lastCharIndex(std::string text, char c);
+  // Whether `part` occurs in `text`; an empty `part` always does.
+  static bool isSubStr(std::string text, std::string part);
+  // Whether `text` begins / ends with `affix`; an empty `affix` always does.
+  static bool stringStartWith(std::string text, std::string prefix);
+  static bool stringEndWith(std::string text, std::string suffix);
+
+  // ---- Splitting and replacing ------------------------------------------
+
+  // The words of `text` up to its first NUL: maximal runs of bytes that are
+  // not in the NUL-terminated set `delimiters`. Never an empty word. A null
+  // `delimiters` is the empty set: the whole text is one word.
+  static std::vector<std::string> splitString(std::string text, const char* delimiters);
+  // Replaces every occurrence of `search` in `text` by `replacement`, left
+  // to right in one pass; inserted text is never searched again. An empty
+  // `search` leaves `text` as it was. If memory runs out, `text` is
+  // unchanged.
+  static void string_replace(std::string& text, const std::string& search,
+                             const std::string& replacement);
+
+  // ---- Time stamps and identifiers --------------------------------------
+
+  // A new random (version 4) GUID as "XXXXXXXX-XXXX-xxxx-XXXX-XXXXXXXXXXXX"
+  // (third group lower case), also written as "guid: TEXT" to standard
+  // output. "error", and "create guid error" on standard error, when the
+  // system cannot make one.
+  static std::string createGUID();
+  // The local date and time now, from one clock reading, shaped by
+  // `selector`: 1 "20250307090507", 2 "2025-03-07-09-05-07", 3 "20250307",
+  // 4 "250307090507", 5 "0307090507", 6 minute, second and milliseconds
+  // without leading zeros ("5742"), 7 "2025-03-07 09:05:07.42"; any other
+  // value "2025-03-07 09:05:07".
+  static std::string currTimeStr(int selector);
+  // The local date `days` whole 86,400-second periods from now, "%Y%m%d".
+  static std::string dateTo(int days);
+
+  // ---- Paths ------------------------------------------------------------
+
+  // 0 directory, 1 regular file, -1 another existing object, -2 nothing
+  // that can be examined; writes "it's a directory", "it's a file",
+  // "not file not directory" or "error, doesn't exist" and a newline to
+  // standard output, flushed.
+  static int pathType(std::string path);
+};
+
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_STRING_HELPER_STRINGHELPER_H
