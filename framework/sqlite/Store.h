@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
@@ -60,7 +61,16 @@ class InstanceDataManager::Store {
   ResultMsg execute(const char* sql, const std::string& action);
   sqlite3_stmt* prepare(const std::string& sql);
   ResultMsg tableExists(const std::string& table, bool& exists);
-  ResultMsg ensureTable(const TableRecord& row);
+  // The texts of the statements that save a row of one shape.
+  struct SaveSql {
+    std::string table;
+    std::vector<std::string> names;
+    std::vector<int> types;
+    std::string create;     // CREATE TABLE IF NOT EXISTS
+    std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
+    bool matches(const TableRecord& row) const;
+  };
+  const SaveSql& saveSqlFor(const TableRecord& row, bool isNew);
   void finalizeAll();
 
   mutable std::recursive_mutex m_mutex;
@@ -71,6 +81,8 @@ class InstanceDataManager::Store {
   std::unordered_map<std::string, sqlite3_stmt*> m_statements;
   // The TableRecord that selectRows fills, kept between calls.
   std::unique_ptr<TableRecord> m_spareRow;
+  // The statement texts of the last shape of row saved.
+  SaveSql m_saveSql;
 };
 
 }  // namespace CorvantSpace
