@@ -39,6 +39,16 @@ std::vector<std::string> StringHelper::splitString(std::string text, const char*
   const char* p = text.data();
   const void* nul = std::memchr(p, 0, text.size());
   const char* const end = nul != nullptr ? static_cast<const char*>(nul) : p + text.size();
+  // Count the words first (a word starts wherever a non-delimiter follows a
+  // delimiter or the start), so that the list is allocated once.
+  std::size_t count = 0;
+  bool inDelimiters = true;
+  for (const char* q = p; q != end; ++q) {
+    const bool delimiter = set.has(*q);
+    count += static_cast<std::size_t>(inDelimiters && !delimiter);
+    inDelimiters = delimiter;
+  }
+  words.reserve(count);
   while (p != end) {
     while (p != end && set.has(*p)) ++p;
     if (p == end) break;
