@@ -22,7 +22,7 @@ namespace corvant_test {
 class ZoneScope {
  public:
   explicit ZoneScope(const std::string& zone) {
-#if defined(_WIN32)
+#if defined(_MSC_VER)
     char* old = nullptr;
     std::size_t length = 0;
     if (_dupenv_s(&old, &length, "TZ") == 0 && old != nullptr) {
