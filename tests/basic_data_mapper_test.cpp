@@ -40,7 +40,8 @@ TEST(BasicDataRecord, NewRecordsAreZeroAndOfTheirClass) {
 
   std::unique_ptr<DAO> made(BasicDataDAO::createObject());
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(typeid(*made), typeid(BasicDataDAO));
+  DAO& made_ref = *made;
+  EXPECT_EQ(typeid(made_ref), typeid(BasicDataDAO));
   expectAllZero(static_cast<BasicDataDAO&>(*made));
   EXPECT_EQ(made->GetDAOClassName(), "BasicDataDAO");
 }
