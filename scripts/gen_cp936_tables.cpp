@@ -168,15 +168,24 @@ int main(int argc, char** argv) {
                "// \"%s\" (fallbacks on for Unicode -> 936); do not edit.\n\n",
                kReference);
   std::fprintf(f,
-               "// Two-byte codes: kCp936ToUnicode[(lead - 0x81) * 191 + (trail - 0x40)],\n"
-               "// lead 0x81-0xFE, trail 0x40-0xFE; 0 marks the trail byte 0x7F.\n"
-               "static const std::uint16_t kCp936ToUnicode[126 * 191] = {\n");
-  for (size_t i = 0; i < forward.size(); ++i)
-    std::fprintf(f, "%s0x%04X,%s", i % 12 == 0 ? "  " : "", forward[i], i % 12 == 11 ? "\n" : " ");
+               "// Two-byte codes as UTF-8: kCp936ToUtf8[(lead - 0x81) * 191 + (trail - 0x40)],\n"
+               "// lead 0x81-0xFE, trail 0x40-0xFE: the bytes first | second << 8 | third << 16,\n"
+               "// and their count << 24; 0 marks the trail byte 0x7F.\n"
+               "static const std::uint32_t kCp936ToUtf8[126 * 191] = {\n");
+  for (size_t i = 0; i < forward.size(); ++i) {
+    const unsigned u = forward[i];
+    unsigned v = 0;
+    if (u >= 0x800)
+      v = (0xE0u | (u >> 12)) | (0x80u | ((u >> 6) & 0x3Fu)) << 8 | (0x80u | (u & 0x3Fu)) << 16 | 3u << 24;
+    else if (u != 0)
+      v = (0xC0u | (u >> 6)) | (0x80u | (u & 0x3Fu)) << 8 | 2u << 24;
+    std::fprintf(f, "%s0x%08X,%s", i % 8 == 0 ? "  " : "", v, i % 8 == 7 ? "\n" : " ");
+  }
   std::fprintf(f, "\n};\n\n");
   std::fprintf(f,
                "// Unicode -> 936: kUnicodeToCp936Blocks[kUnicodeToCp936Index[cp >> %u] * %u +\n"
-               "// (cp & %u)]; 0 no mapping, below 0x100 one byte, else lead << 8 | trail.\n"
+               "// (cp & %u)]: below 0x100 one byte (0x3F, \"?\", where the code page lacks cp),\n"
+               "// else lead << 8 | trail.\n"
                "static const unsigned kUnicodeToCp936Shift = %u;\n"
                "static const std::uint16_t kUnicodeToCp936Index[%u] = {\n",
                kShift, kBlock, kBlock - 1, kShift, kBlocks);
@@ -185,7 +194,7 @@ int main(int argc, char** argv) {
   std::fprintf(f, "};\n\nstatic const std::uint16_t kUnicodeToCp936Blocks[%zu * %u] = {\n", blocks.size(), kBlock);
   for (size_t b = 0; b < blocks.size(); ++b) {
     for (unsigned i = 0; i < kBlock; ++i)
-      std::fprintf(f, "%s0x%04X,%s", i % 12 == 0 ? "  " : "", blocks[b][i],
+      std::fprintf(f, "%s0x%04X,%s", i % 12 == 0 ? "  " : "", blocks[b][i] == 0 ? 0x3Fu : blocks[b][i],
                    (i % 12 == 11 || i == kBlock - 1) ? "\n" : " ");
   }
   std::fprintf(f, "};\n");
@@ -237,6 +246,6 @@ int main(int argc, char** argv) {
   std::fclose(r);
 
   std::fprintf(stderr, "gen_cp936_tables: 23940 two-byte codes, %zu reverse blocks of %u (%zu bytes of tables); %d default-ignorables without mapping\n",
-               blocks.size(), kBlock, (forward.size() + index.size() + blocks.size() * kBlock) * 2, ignorables);
+               blocks.size(), kBlock, forward.size() * 4 + (index.size() + blocks.size() * kBlock) * 2, ignorables);
   return 0;
 }

@@ -35,13 +35,6 @@ void toUtf8(const char* text, std::size_t n, std::string& out);
 // character ("??"). Never more bytes than the input.
 void fromUtf8(const char* text, std::size_t n, std::string& out);
 
-// One code point (BMP, not a surrogate) in code page 936: 0 when the code
-// page lacks it, a value below 0x100 for one byte, else lead << 8 | trail.
-unsigned encode(char32_t codePoint);
-
-// The code point of a two-byte code, or 0 when `trail` is no trail byte.
-char32_t decodePair(unsigned char lead, unsigned char trail);
-
 }  // namespace cp936
 }  // namespace CorvantSpace
 
