@@ -41,7 +41,7 @@ inline char* putPacked(char* d, std::uint32_t v) {
   d[1] = static_cast<char>((v >> 8) & 0xFFu);
   d[2] = static_cast<char>((v >> 16) & 0xFFu);
   d[3] = static_cast<char>(v >> 24);
-  return d + (v >> 24);
+  return d + ((v >> 24) == 3u ? 3 : (v >> 24));  // the usual length by a branch (see putCp936)
 }
 
 // Packed UTF-8 of a BMP code point from 0x80 up.
@@ -71,13 +71,16 @@ inline unsigned lookup(unsigned cp) {
                                (cp & ((1u << kUnicodeToCp936Shift) - 1u))];
 }
 
-// Writes one or two bytes, and one byte of slack.
+// Writes one or two bytes. (A branch, not arithmetic, on the length: the
+// next character's place is then known before the table is read.)
 inline char* putCp936(char* d, unsigned v) {
-  const unsigned lead = v >> 8;
-  const bool two = lead != 0;
-  d[0] = static_cast<char>(two ? lead : v);
-  d[1] = static_cast<char>(v & 0xFFu);
-  return d + 1 + two;
+  if (v > 0xFFu) {
+    d[0] = static_cast<char>(v >> 8);
+    d[1] = static_cast<char>(v & 0xFFu);
+    return d + 2;
+  }
+  d[0] = static_cast<char>(v);
+  return d + 1;
 }
 
 inline bool isContinuation(unsigned b) { return (b & 0xC0u) == 0x80u; }
@@ -152,8 +155,7 @@ void fromUtf8(const char* text, std::size_t n, std::string& out) {
   char* d = &out[base];
 
   while (s < end) {
-    const unsigned c = *s;
-    if (c < 0x80u) {
+    if (*s < 0x80u) {
       while (end - s >= 8) {
         const std::uint64_t high = load8(s) & kHighBits;
         std::memcpy(d, s, 8);
@@ -170,6 +172,22 @@ void fromUtf8(const char* text, std::size_t n, std::string& out) {
       while (s < end && *s < 0x80u) *d++ = static_cast<char>(*s++);
       continue;
     }
+    // Three-byte characters (most of the BMP, all of CJK) one after another.
+    while (end - s >= 3) {
+      const unsigned b0 = s[0];
+      if (b0 - 0xE0u >= 0x10u) break;
+      const unsigned b1 = s[1], b2 = s[2];
+      const unsigned high = ((b0 & 0x0Fu) << 6) | (b1 & 0x3Fu);  // cp >> 6
+      // Continuation bytes, not overlong (cp >= 0x800), no surrogate.
+      if (((b1 & 0xC0u) | (b2 & 0xC0u) << 8) != 0x8080u || high < 0x20u || high - 0x360u < 0x20u) break;
+      static_assert(kUnicodeToCp936Shift == 6, "three-byte steps index the blocks by the last byte");
+      const unsigned v = kUnicodeToCp936Blocks[(static_cast<unsigned>(kUnicodeToCp936Index[high]) << 6) | (b2 & 0x3Fu)];
+      d = putCp936(d, v);
+      s += 3;
+    }
+    if (s >= end) break;
+    if (*s < 0x80u) continue;
+    const unsigned c = *s;
     const std::size_t left = static_cast<std::size_t>(end - s);
     if (c - 0xE0u < 0x10u) {  // three bytes: most of the BMP
       const unsigned lo = c == 0xE0u ? 0xA0u : 0x80u;
