@@ -191,7 +191,18 @@ int main(int argc, char** argv) {
                kShift, kBlock, kBlock - 1, kShift, kBlocks);
   for (unsigned i = 0; i < kBlocks; ++i)
     std::fprintf(f, "%s%u,%s", i % 16 == 0 ? "  " : "", index[i], i % 16 == 15 ? "\n" : " ");
-  std::fprintf(f, "};\n\nstatic const std::uint16_t kUnicodeToCp936Blocks[%zu * %u] = {\n", blocks.size(), kBlock);
+  // The unified ideographs from U+4E00 on have blocks of their own, one after
+  // another: there one read of the blocks suffices.
+  unsigned denseEnd = 0x4E00 >> kShift;
+  while (denseEnd < kBlocks && index[denseEnd] == index[0x4E00 >> kShift] + (denseEnd - (0x4E00 >> kShift))) ++denseEnd;
+  if ((denseEnd << kShift) < 0x9F00) fail("the ideographs' blocks are not in one run");
+  std::fprintf(f,
+               "};\n\n// Code points from U+4E00 below kCp936DenseEnd: kUnicodeToCp936Blocks[kCp936DenseBase +\n"
+               "// cp - 0x4E00].\n"
+               "static const unsigned kCp936DenseEnd = 0x%04X;\n"
+               "static const unsigned kCp936DenseBase = %u;\n",
+               denseEnd << kShift, index[0x4E00 >> kShift] << kShift);
+  std::fprintf(f, "\nstatic const std::uint16_t kUnicodeToCp936Blocks[%zu * %u] = {\n", blocks.size(), kBlock);
   for (size_t b = 0; b < blocks.size(); ++b) {
     for (unsigned i = 0; i < kBlock; ++i)
       std::fprintf(f, "%s0x%04X,%s", i % 12 == 0 ? "  " : "", blocks[b][i] == 0 ? 0x3Fu : blocks[b][i],

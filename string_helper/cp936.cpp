@@ -20,6 +20,18 @@ inline std::uint64_t load8(const unsigned char* p) {
   return w;
 }
 
+// The four bytes at p, the first in the low eight bits.
+inline std::uint32_t load4le(const unsigned char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+#else
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+#endif
+}
+
 // How many of the eight bytes at p, from the first, are ASCII; `high` is
 // their 0x80 bits, not all zero.
 inline unsigned asciiPrefix(const unsigned char* p, std::uint64_t high) {
@@ -172,16 +184,19 @@ void fromUtf8(const char* text, std::size_t n, std::string& out) {
       while (s < end && *s < 0x80u) *d++ = static_cast<char>(*s++);
       continue;
     }
-    // Three-byte characters (most of the BMP, all of CJK) one after another.
-    while (end - s >= 3) {
-      const unsigned b0 = s[0];
-      if (b0 - 0xE0u >= 0x10u) break;
-      const unsigned b1 = s[1], b2 = s[2];
-      const unsigned high = ((b0 & 0x0Fu) << 6) | (b1 & 0x3Fu);  // cp >> 6
-      // Continuation bytes, not overlong (cp >= 0x800), no surrogate.
-      if (((b1 & 0xC0u) | (b2 & 0xC0u) << 8) != 0x8080u || high < 0x20u || high - 0x360u < 0x20u) break;
-      static_assert(kUnicodeToCp936Shift == 6, "three-byte steps index the blocks by the last byte");
-      const unsigned v = kUnicodeToCp936Blocks[(static_cast<unsigned>(kUnicodeToCp936Index[high]) << 6) | (b2 & 0x3Fu)];
+    // Three-byte characters (most of the BMP, all of CJK) one after another,
+    // each read as one word with the byte after it.
+    while (end - s >= 4) {
+      const std::uint32_t w = load4le(s);
+      if ((w & 0xC0C0F0u) != 0x8080E0u) break;  // E0-EF, then two continuation bytes
+      const unsigned cp = (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w & 0x3F0000u) >> 16;
+      unsigned v;
+      if (cp - 0x4E00u < kCp936DenseEnd - 0x4E00u) {
+        v = kUnicodeToCp936Blocks[kCp936DenseBase + (cp - 0x4E00u)];
+      } else {
+        if (cp < 0x800u || cp - 0xD800u < 0x800u) break;  // overlong, or a surrogate
+        v = lookup(cp);
+      }
       d = putCp936(d, v);
       s += 3;
     }
