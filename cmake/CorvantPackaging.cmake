@@ -35,6 +35,11 @@ install(FILES
     "${PROJECT_BINARY_DIR}/CorvantBasicDataConfigVersion.cmake"
   DESTINATION ${CORVANT_CMAKE_DIR})
 
+# The .pc file finds its prefix from its own place, so that it stays right
+# for `cmake --install --prefix P` whatever P is.
+file(RELATIVE_PATH CORVANT_PC_PREFIX_FROM_PCFILEDIR
+  "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" CORVANT_PC_PREFIX_FROM_PCFILEDIR "${CORVANT_PC_PREFIX_FROM_PCFILEDIR}")
 configure_file(cmake/corvant_basicdata.pc.in "${PROJECT_BINARY_DIR}/corvant_basicdata.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/corvant_basicdata.pc"
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

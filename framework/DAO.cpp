@@ -1,0 +1,104 @@
+#include "framework/DAO.h"
+
+#include <memory>
+#include <typeinfo>
+
+#include "framework/DAORegistry.h"
+#include "framework/InstanceDataManager.h"
+#include "framework/Mapper.h"
+#include "framework/sqlite/Store.h"
+
+namespace CorvantSpace {
+
+namespace {
+
+constexpr int kError = 1;  // SQLite's generic error code
+
+ResultMsg noManager() { return ResultMsg{21, "the record has no database manager"}; }
+
+ResultMsg noMapper(DAO& dao) {
+  std::string name = dao.GetDAOClassName();
+  return ResultMsg{kError, "record class " + (name.empty() ? std::string(typeid(dao).name()) : name) +
+                               " has no mapper"};
+}
+
+}  // namespace
+
+DAO::DAO() : id(kNewRecordId) {}
+
+DAO::~DAO() = default;
+
+ResultMsg DAO::save(int /*reserved*/) {
+  InstanceDataManager* manager = getIDM();
+  if (!manager) return noManager();
+  std::unique_ptr<Mapper> mapper(createMapper());
+  if (!mapper) return noMapper(*this);
+  auto row = std::make_unique<TableRecord>();
+  if (mapper->daoToRecord(*row, this) != 0) {
+    return ResultMsg{kError, "the mapper of table " + mapper->getTableName() + " cannot write this record"};
+  }
+  if (row->tableName.empty()) row->tableName = mapper->getTableName();
+  return manager->store().saveRow(*row, id);
+}
+
+ResultMsg DAO::delself(int /*reserved*/) {
+  InstanceDataManager* manager = getIDM();
+  if (!manager) return noManager();
+  std::unique_ptr<Mapper> mapper(createMapper());
+  if (!mapper) return noMapper(*this);
+  return manager->store().deleteRow(mapper->getTableName(), id);
+}
+
+ResultMsg DAO::delAll(int /*reserved*/) {
+  InstanceDataManager* manager = getIDM();
+  if (!manager) return noManager();
+  std::unique_ptr<Mapper> mapper(createMapper());
+  if (!mapper) return noMapper(*this);
+  return manager->store().deleteAll(mapper->getTableName());
+}
+
+ResultMsg DAO::toMapData(std::map<std::string, std::string>& data) {
+  std::unique_ptr<Mapper> mapper(createMapper());
+  if (!mapper) return noMapper(*this);
+  auto row = std::make_unique<TableRecord>();
+  if (mapper->daoToRecord(*row, this) != 0) {
+    return ResultMsg{kError, "the mapper of table " + mapper->getTableName() + " cannot write this record"};
+  }
+  data.clear();
+  data["id"] = std::to_string(id);
+  for (int i = 0; i < row->columnCount && i < TableRecord::kMaxColumns; ++i) {
+    data[row->columnNames[i]] = row->columnValues[i];
+  }
+  return ResultMsg{};
+}
+
+ResultMsg DAO::transfromMapData(std::map<std::string, std::string>& data, DAO*& dao) {
+  std::unique_ptr<Mapper> mapper(createMapper());
+  if (!mapper) return noMapper(*this);
+  if (data.size() > static_cast<std::size_t>(TableRecord::kMaxColumns)) {
+    return ResultMsg{kError, "a row holds at most 80 columns; the map has " + std::to_string(data.size())};
+  }
+  auto row = std::make_unique<TableRecord>();
+  row->tableName = mapper->getTableName();
+  int slot = 0;
+  for (const auto& entry : data) {
+    row->columnNames[slot] = entry.first;
+    row->columnTypes[slot] = kColumnText;
+    row->columnValues[slot] = entry.second;
+    ++slot;
+  }
+  row->columnCount = slot;
+  DAO* made = mapper->recordToDAO(*row);
+  if (!made) return ResultMsg{kError, "the mapper of table " + mapper->getTableName() + " made no record"};
+  dao = made;
+  return ResultMsg{};
+}
+
+std::string DAO::GetDAOClassName() { return DAORegistry::instance().nameOf(typeid(*this)); }
+
+subDBDAO::subDBDAO() = default;
+subDBDAO::~subDBDAO() = default;
+
+InstanceDataManager* subDBDAO::getIDM() { return InstanceDataManager::instance(); }
+
+}  // namespace CorvantSpace

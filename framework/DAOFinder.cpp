@@ -1,0 +1,82 @@
+#include "framework/DAOFinder.h"
+
+#include <memory>
+#include <vector>
+
+#include "framework/DAO.h"
+#include "framework/DAORegistry.h"
+#include "framework/InstanceDataManager.h"
+#include "framework/Mapper.h"
+#include "framework/sqlite/Store.h"
+
+namespace CorvantSpace {
+
+IOrderClause::~IOrderClause() = default;
+
+OrderBy::OrderBy(std::string column, bool ascending) : m_column(std::move(column)), m_ascending(ascending) {}
+
+std::string OrderBy::columnName() const { return m_column; }
+
+bool OrderBy::ascending() const { return m_ascending; }
+
+namespace {
+
+constexpr int kError = 1;  // SQLite's generic error code
+
+// What the finders need of a class: its mapper and its database.
+struct ClassAccess {
+  std::unique_ptr<Mapper> mapper;
+  InstanceDataManager* manager = nullptr;
+};
+
+ResultMsg accessClass(const std::string& className, ClassAccess& access) {
+  DAORegistry::Factory factory = DAORegistry::instance().factoryOf(className);
+  if (!factory) return ResultMsg{kError, "unknown record class: " + className + " is not registered"};
+  std::unique_ptr<DAO> prototype(factory());
+  if (!prototype) return ResultMsg{kError, "the factory of record class " + className + " made no record"};
+  access.manager = prototype->getIDM();
+  if (!access.manager) return ResultMsg{21, "record class " + className + " has no database manager"};
+  access.mapper.reset(prototype->createMapper());
+  if (!access.mapper) return ResultMsg{kError, "record class " + className + " has no mapper"};
+  return ResultMsg{};
+}
+
+ResultMsg readRecords(const std::string& className, const int* id, const IOrderClause* order,
+                      std::vector<std::unique_ptr<DAO>>& records) {
+  ClassAccess access;
+  ResultMsg result = accessClass(className, access);
+  if (!result.ok()) return result;
+  Mapper& mapper = *access.mapper;
+  return access.manager->store().selectRows(
+      mapper.getTableName(), id, order, [&](TableRecord& row) -> ResultMsg {
+        std::unique_ptr<DAO> record(mapper.recordToDAO(row));
+        if (!record) return ResultMsg{kError, "the mapper of table " + mapper.getTableName() + " made no record"};
+        records.push_back(std::move(record));
+        return ResultMsg{};
+      });
+}
+
+}  // namespace
+
+DAOFinder::DAOFinder() = default;
+DAOFinder::~DAOFinder() = default;
+
+ResultMsg DAOFinder::findAll(std::string className, std::list<DAO*>& records, IOrderClause* order) {
+  std::vector<std::unique_ptr<DAO>> found;
+  ResultMsg result = readRecords(className, nullptr, order, found);
+  if (!result.ok()) return result;
+  for (auto& record : found) {
+    records.push_back(record.get());
+    record.release();
+  }
+  return result;
+}
+
+ResultMsg DAOFinder::findByID(std::string className, int id, DAO*& record) {
+  std::vector<std::unique_ptr<DAO>> found;
+  ResultMsg result = readRecords(className, &id, nullptr, found);
+  if (result.ok() && !found.empty()) record = found.front().release();
+  return result;
+}
+
+}  // namespace CorvantSpace

@@ -1,0 +1,32 @@
+#include "framework/InstanceDataManager.h"
+
+#include "framework/sqlite/Store.h"
+
+namespace CorvantSpace {
+
+InstanceDataManager::InstanceDataManager() : m_store(std::make_unique<Store>()) {}
+
+InstanceDataManager::~InstanceDataManager() = default;
+
+InstanceDataManager* InstanceDataManager::instance() {
+  static InstanceDataManager manager;
+  return &manager;
+}
+
+ResultMsg InstanceDataManager::open(const std::string& path) { return m_store->open(path); }
+
+ResultMsg InstanceDataManager::close() { return m_store->close(); }
+
+bool InstanceDataManager::isOpen() const { return m_store->isOpen(); }
+
+std::string InstanceDataManager::path() const { return m_store->path(); }
+
+void InstanceDataManager::setBusyTimeout(int milliseconds) { m_store->setBusyTimeout(milliseconds); }
+
+ResultMsg InstanceDataManager::runInTransaction(const std::function<ResultMsg()>& body) {
+  return m_store->runInTransaction(body);
+}
+
+InstanceDataManager::Store& InstanceDataManager::store() { return *m_store; }
+
+}  // namespace CorvantSpace

@@ -1,0 +1,18 @@
+#include "framework/Mapper.h"
+
+namespace CorvantSpace {
+
+std::string TableRecord::getColumnValue(std::string name) {
+  for (int i = 0; i < kMaxColumns; ++i) {
+    if (columnNames[i] == name) return columnValues[i];
+  }
+  return std::string();
+}
+
+Mapper::Mapper() = default;
+Mapper::~Mapper() = default;
+
+subDBMapper::subDBMapper() = default;
+subDBMapper::~subDBMapper() = default;
+
+}  // namespace CorvantSpace

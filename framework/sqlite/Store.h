@@ -1,0 +1,75 @@
+// The framework's store: one SQLite connection behind InstanceDataManager.
+//
+// Internal to libcorvant_persistence; <sqlite3.h> stays behind this header.
+// Every member locks the store's recursive mutex, so operations run one at
+// a time and a transaction keeps other threads out until it ends.
+#ifndef CORVANT_FRAMEWORK_SQLITE_STORE_H
+#define CORVANT_FRAMEWORK_SQLITE_STORE_H
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "framework/InstanceDataManager.h"
+#include "framework/Mapper.h"
+#include "framework/ResultMsg.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace CorvantSpace {
+
+class IOrderClause;
+
+class InstanceDataManager::Store {
+ public:
+  Store() = default;
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  ResultMsg open(const std::string& path);
+  ResultMsg close();
+  bool isOpen() const;
+  std::string path() const;
+  void setBusyTimeout(int milliseconds);
+
+  ResultMsg runInTransaction(const std::function<ResultMsg()>& body);
+
+  // Creates the row's table when missing, then inserts or replaces the row
+  // (see DAO::save). A new row's id is written back into `id`.
+  ResultMsg saveRow(const TableRecord& row, int& id);
+  ResultMsg deleteRow(const std::string& table, int id);
+  ResultMsg deleteAll(const std::string& table);
+
+  // Called once per row read; a failure stops the reading and is answered.
+  using RowSink = std::function<ResultMsg(TableRecord&)>;
+  // Reads the rows of `table` (only the one with *id when `id` is set) in
+  // the given order (null: by id) into one TableRecord per row, column "id"
+  // included. A missing table has no rows.
+  ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order,
+                       const RowSink& sink);
+
+ private:
+  class CachedStatement;
+
+  ResultMsg requireOpen() const;
+  ResultMsg failure(const std::string& action) const;
+  ResultMsg execute(const char* sql, const std::string& action);
+  sqlite3_stmt* prepare(const std::string& sql);
+  ResultMsg tableExists(const std::string& table, bool& exists);
+  ResultMsg ensureTable(const TableRecord& row);
+  void finalizeAll();
+
+  mutable std::recursive_mutex m_mutex;
+  sqlite3* m_db = nullptr;
+  std::string m_path;
+  int m_busyTimeoutMs = 10000;
+  int m_transactionDepth = 0;
+  std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_FRAMEWORK_SQLITE_STORE_H

@@ -1,0 +1,51 @@
+# Shared helpers of the project's scripts. Source it: . "$(dirname "$0")/lib.sh"
+set -euo pipefail
+
+CORVANT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CORVANT_JOBS=${CORVANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+say() { printf '\n==> %s\n' "$*"; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+_corvant_apt_updated=0
+# ensure_packages PKG...: installs the Debian packages that are missing.
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing ${missing[*]}"
+  if [ "$_corvant_apt_updated" -eq 0 ]; then
+    as_root apt-get update -qq
+    _corvant_apt_updated=1
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ensure_locale NAME (e.g. de_DE.UTF-8): generates a glibc locale when missing.
+ensure_locale() {
+  local name=$1
+  local normalized
+  normalized=$(echo "$name" | sed 's/UTF-8/utf8/')
+  if locale -a 2>/dev/null | grep -qix "$normalized"; then return 0; fi
+  ensure_packages locales
+  local lang=${name%%.*}
+  say "generating locale $name"
+  as_root localedef -i "$lang" -f UTF-8 "$name" || true
+}
+
+# The packages every build and test of the library needs on Debian 12.
+CORVANT_BUILD_PACKAGES=(
+  build-essential cmake pkg-config git
+  libsqlite3-dev sqlite3
+  libgtest-dev googletest
+  libcli11-dev nlohmann-json3-dev
+  libicu-dev tzdata locales
+)

@@ -1,0 +1,206 @@
+// The record and its mapper: rows written and read, without a database.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+#include "basic_data/BasicDataColumns.h"
+#include "basic_data/BasicDataDAO.h"
+#include "basic_data/BasicDataMapper.h"
+
+using namespace CorvantSpace;
+
+namespace {
+
+double realOf(const BasicDataDAO& d, std::size_t slot) { return d.*basicDataColumns()[slot].realMember; }
+int intOf(const BasicDataDAO& d, std::size_t slot) { return d.*basicDataColumns()[slot].intMember; }
+
+void expectAllZero(const BasicDataDAO& d) {
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const BasicDataColumn& column = basicDataColumns()[i];
+    if (column.isInteger()) {
+      EXPECT_EQ(intOf(d, i), 0) << column.name;
+    } else {
+      EXPECT_EQ(realOf(d, i), 0.0) << column.name;
+    }
+  }
+}
+
+class OtherRecord : public subDBDAO {
+ public:
+  Mapper* createMapper() override { return new BasicDataMapper(); }
+};
+
+}  // namespace
+
+TEST(BasicDataRecord, NewRecordsAreZeroAndOfTheirClass) {
+  BasicDataDAO local;
+  expectAllZero(local);
+  EXPECT_EQ(local.id, DAO::kNewRecordId);
+
+  std::unique_ptr<DAO> made(BasicDataDAO::createObject());
+  ASSERT_NE(made, nullptr);
+  DAO& made_ref = *made;
+  EXPECT_EQ(typeid(made_ref), typeid(BasicDataDAO));
+  expectAllZero(static_cast<BasicDataDAO&>(*made));
+  EXPECT_EQ(made->GetDAOClassName(), "BasicDataDAO");
+}
+
+TEST(BasicDataRecord, ColumnTableMatchesTheMembers) {
+  // The integer slots, and the first and last names of the row.
+  const std::size_t integerSlots[] = {4, 7, 19, 28, 29, 36};
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const BasicDataColumn& column = basicDataColumns()[i];
+    const bool integer = next < 6 && integerSlots[next] == i;
+    if (integer) ++next;
+    EXPECT_EQ(column.isInteger(), integer) << column.name;
+    EXPECT_EQ(column.typeCode, integer ? 1 : 3) << column.name;
+    EXPECT_EQ(findBasicDataColumn(column.name), &column);
+  }
+  EXPECT_STREQ(basicDataColumns()[0].name, "CAWL_49");
+  EXPECT_STREQ(basicDataColumns()[43].name, "CZf_49");
+  EXPECT_EQ(findBasicDataColumn("cawl_49"), nullptr);
+  EXPECT_EQ(findBasicDataColumn(nullptr), nullptr);
+
+  // Each member pointer names a distinct member.
+  BasicDataDAO d;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const BasicDataColumn& column = basicDataColumns()[i];
+    if (column.isInteger()) {
+      d.*column.intMember = static_cast<int>(i) + 1;
+    } else {
+      d.*column.realMember = static_cast<double>(i) + 1;
+    }
+  }
+  EXPECT_EQ(d.CAWL_49, 1.0);
+  EXPECT_EQ(d.CBilgeKeel_1, 5);
+  EXPECT_EQ(d.CRudderStockFlag_1, 37);
+  EXPECT_EQ(d.CZf_49, 44.0);
+}
+
+TEST(BasicDataMapper, MappersAreDistinctAndNameTheTable) {
+  BasicDataDAO d;
+  std::unique_ptr<Mapper> a(d.createMapper());
+  std::unique_ptr<Mapper> b(d.createMapper());
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->getTableName(), "T_BasicData_1");
+  EXPECT_EQ(b->getTableName(), "T_BasicData_1");
+  EXPECT_NE(dynamic_cast<BasicDataMapper*>(a.get()), nullptr);
+}
+
+TEST(BasicDataMapper, WritesAFreshRecord) {
+  BasicDataDAO d;
+  BasicDataMapper mapper;
+  TableRecord row;
+  row.columnNames[44] = "untouched";
+  ASSERT_EQ(mapper.daoToRecord(row, &d), 0);
+  EXPECT_EQ(row.tableName, "T_BasicData_1");
+  EXPECT_EQ(row.columnCount, 44);
+  for (int i = 0; i < 44; ++i) {
+    EXPECT_EQ(row.columnNames[i], basicDataColumns()[i].name);
+    EXPECT_EQ(row.columnTypes[i], basicDataColumns()[i].typeCode);
+    EXPECT_EQ(row.columnValues[i], "0") << i;
+  }
+  EXPECT_EQ(row.columnNames[44], "untouched");
+  EXPECT_EQ(row.getColumnValue("id"), "");
+}
+
+TEST(BasicDataMapper, RealsTravelWithFifteenDigits) {
+  BasicDataDAO d;
+  d.CAWL_49 = 0.1;
+  d.CZf_49 = 1.0 / 3.0;
+  d.CCalflag_8 = -2147483647 - 1;
+  BasicDataMapper mapper;
+  TableRecord row;
+  ASSERT_EQ(mapper.daoToRecord(row, &d), 0);
+  EXPECT_EQ(row.columnValues[0], "0.1");
+  EXPECT_EQ(row.columnValues[43], "0.333333333333333");
+  EXPECT_EQ(row.columnValues[7], "-2147483648");
+
+  std::unique_ptr<DAO> back(mapper.recordToDAO(row));
+  auto& read = dynamic_cast<BasicDataDAO&>(*back);
+  EXPECT_EQ(read.CAWL_49, 0.1);
+  EXPECT_EQ(read.CZf_49, 0.333333333333333);
+  EXPECT_NE(read.CZf_49, 1.0 / 3.0);
+  EXPECT_EQ(read.CCalflag_8, -2147483647 - 1);
+}
+
+TEST(BasicDataMapper, RefusesNullAndOtherClassesLeavingTheRowAlone) {
+  BasicDataMapper mapper;
+  OtherRecord other;
+  for (DAO* dao : {static_cast<DAO*>(nullptr), static_cast<DAO*>(&other)}) {
+    TableRecord row;
+    row.tableName = "before";
+    row.columnCount = 3;
+    row.columnNames[0] = "x";
+    row.columnValues[0] = "1";
+    EXPECT_EQ(mapper.daoToRecord(row, dao), 1);
+    EXPECT_EQ(row.tableName, "before");
+    EXPECT_EQ(row.columnCount, 3);
+    EXPECT_EQ(row.columnNames[0], "x");
+    EXPECT_EQ(row.columnValues[0], "1");
+    EXPECT_EQ(row.columnNames[1], "");
+  }
+}
+
+TEST(BasicDataMapper, ReadsRowsByExactColumnName) {
+  BasicDataMapper mapper;
+  {
+    TableRecord row;  // only an id
+    row.columnNames[0] = "id";
+    row.columnValues[0] = "7";
+    row.columnCount = 1;
+    std::unique_ptr<DAO> read(mapper.recordToDAO(row));
+    EXPECT_EQ(read->id, 7);
+    expectAllZero(dynamic_cast<BasicDataDAO&>(*read));
+  }
+  {
+    TableRecord row;
+    row.columnCount = 44;
+    row.columnNames[79] = "CLPP_1";  // beyond columnCount, still read
+    row.columnValues[79] = "180.5";
+    row.columnNames[10] = "CZf_49";  // the first of two slots wins
+    row.columnValues[10] = "1.5";
+    row.columnNames[20] = "CZf_49";
+    row.columnValues[20] = "2.5";
+    row.columnNames[30] = "cawl_49";  // case matters
+    row.columnValues[30] = "9";
+    row.columnNames[31] = "CCalflag_8";  // a real's text read by an integer member
+    row.columnTypes[31] = 3;
+    row.columnValues[31] = "12.5";
+    row.columnNames[32] = "CMouldedBreadth_1";  // not a number
+    row.columnValues[32] = "wide";
+    std::unique_ptr<DAO> read(mapper.recordToDAO(row));
+    auto& d = dynamic_cast<BasicDataDAO&>(*read);
+    EXPECT_EQ(d.CLPP_1, 180.5);
+    EXPECT_EQ(d.CZf_49, 1.5);
+    EXPECT_EQ(d.CAWL_49, 0.0);
+    EXPECT_EQ(d.CCalflag_8, 12);
+    EXPECT_EQ(d.CMouldedBreadth_1, 0.0);
+    EXPECT_EQ(d.id, 0);
+  }
+}
+
+TEST(BasicDataMapper, MapDataRoundTrip) {
+  BasicDataDAO d;
+  d.id = 12;
+  d.CLPP_1 = 180.5;
+  d.CFreeboardType_1 = 3;
+  std::map<std::string, std::string> data{{"stale", "x"}};
+  ASSERT_TRUE(d.toMapData(data).ok());
+  EXPECT_EQ(data.size(), 45u);
+  EXPECT_EQ(data.count("stale"), 0u);
+  EXPECT_EQ(data["id"], "12");
+  EXPECT_EQ(data["CLPP_1"], "180.5");
+  EXPECT_EQ(data["CFreeboardType_1"], "3");
+
+  DAO* made = nullptr;
+  ASSERT_TRUE(d.transfromMapData(data, made).ok());
+  std::unique_ptr<DAO> owned(made);
+  auto& back = dynamic_cast<BasicDataDAO&>(*owned);
+  EXPECT_EQ(back.id, 12);
+  EXPECT_EQ(back.CLPP_1, 180.5);
+  EXPECT_EQ(back.CFreeboardType_1, 3);
+}
