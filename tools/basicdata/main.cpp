@@ -207,9 +207,15 @@ std::string formatFromExtension(const std::string& file) {
   return "";
 }
 
+// Whether the paths name one file: the same file when both exist (links
+// included), otherwise the same path once made absolute and normal.
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec) && !ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
+  const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  if (ec) return false;
+  const fs::path second = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && first == second;
 }
 
 int runExport(const std::string& path, const std::string& format, const std::string& output) {
