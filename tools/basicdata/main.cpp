@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -127,14 +128,32 @@ int runShow(const std::string& path, const std::string& format) {
   return printOrFail(tool::formatText(*record));
 }
 
+// The member that `name` names when letter case is ignored, or null.
+const CorvantSpace::BasicDataColumn* memberIgnoringCase(const std::string& name) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < CorvantSpace::kBasicDataColumnCount; ++i) {
+    const CorvantSpace::BasicDataColumn& column = CorvantSpace::basicDataColumns()[i];
+    const std::string_view candidate = column.name;
+    if (candidate.size() != name.size()) continue;
+    std::size_t k = 0;
+    while (k < name.size() && lower(name[k]) == lower(candidate[k])) ++k;
+    if (k == name.size()) return &column;
+  }
+  return nullptr;
+}
+
 const CorvantSpace::BasicDataColumn* memberNamed(const std::string& name, std::string& error) {
   const CorvantSpace::BasicDataColumn* column = CorvantSpace::findBasicDataColumn(name.c_str());
-  if (column == nullptr) {
-    error = name == "id" ? "\"id\" is not a member: the record keeps the id of the stored row"
-                         : "unknown member " + tool::quoteForMessage(name) +
-                               " (run 'basicdata fields' for the list)";
+  if (column != nullptr) return column;
+  if (name == "id") {
+    error = "\"id\" is not a member: the record keeps the id of the stored row";
+  } else if (const CorvantSpace::BasicDataColumn* near = memberIgnoringCase(name)) {
+    error = "unknown member " + tool::quoteForMessage(name) + " (names are exact: did you mean " +
+            near->name + "?)";
+  } else {
+    error = "unknown member " + tool::quoteForMessage(name) + " (run 'basicdata fields' for the list)";
   }
-  return column;
+  return nullptr;
 }
 
 int runGet(const std::string& path, const std::string& name) {

@@ -314,7 +314,7 @@ std::vector<BadInput> badInputs() {
   const std::string csv = csvWith([](Row&, Row&) {});
   std::vector<BadInput> cases = {
       {"unknown member", {"set", "CLPP_2=1"}, "", "", "unknown member \"CLPP_2\""},
-      {"member names are exact", {"set", "clpp_1=1"}, "", "", "unknown member"},
+      {"member names are exact", {"set", "clpp_1=1"}, "", "", "did you mean CLPP_1?"},
       {"unknown member among good ones", {"set", "CLPP_1=1", "Nope=2"}, "", "", "Nope"},
       {"id is not a member", {"set", "id=5"}, "", "", "id"},
       {"no equals sign", {"set", "CLPP_1"}, "", "", "NAME=VALUE"},
