@@ -123,7 +123,7 @@ class RecordCollector {
     return true;
   }
 
-  const std::string currentName() const { return m_currentIsId ? kIdName : m_current->name; }
+  std::string currentName() const { return m_currentIsId ? kIdName : m_current->name; }
 
   // Every member given? Then hands the record to `out`.
   bool finish(ImportedRecord& out, std::string& error) const {
@@ -414,9 +414,10 @@ bool parseCsvRecord(const std::string& text, ImportedRecord& out, std::string& e
             " fields but the row has " + std::to_string(values.size());
     return false;
   }
-  RecordCollector collector;
+  // The names first, so that a wrong header is reported before any value.
+  RecordCollector names;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    if (!collector.begin(header[i], error)) return false;
+    if (!names.begin(header[i], error)) return false;
   }
   RecordCollector filler;
   for (std::size_t i = 0; i < header.size(); ++i) {

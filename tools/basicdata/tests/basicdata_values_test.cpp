@@ -249,4 +249,62 @@ TEST(BasicdataValues, JsonWritesNonFiniteValuesAsNull) {
   EXPECT_NE(text.find("\"CZf_49\": null\n"), std::string::npos) << text;
 }
 
+// Damaged files: random bytes changed, dropped or added. Each is either
+// refused with a reason or read as a whole record, and a record read is
+// written and read again to the same values.
+TEST(BasicdataValues, DamagedFilesAreRefusedOrReadWhole) {
+  CorvantSpace::BasicDataDAO record;
+  record.id = 3;
+  for (std::size_t k = 0; k < kBasicDataColumnCount; ++k) {
+    const auto& column = basicDataColumns()[k];
+    if (column.isInteger()) {
+      record.*(column.intMember) = static_cast<int>(k);
+    } else {
+      record.*(column.realMember) = static_cast<double>(k) * 0.5;
+    }
+  }
+  std::mt19937 random(99);
+  const std::string bytes = "0123456789,.\"{}[]:eE+-\n\r nx";
+  int accepted = 0;
+  for (const bool json : {true, false}) {
+    const std::string original = json ? formatJson(record) : formatCsv(record);
+    for (int round = 0; round < 20000; ++round) {
+      std::string text = original;
+      const int edits = 1 + static_cast<int>(random() % 3);
+      for (int e = 0; e < edits; ++e) {
+        const std::size_t at = random() % text.size();
+        const char c = bytes[random() % bytes.size()];
+        switch (random() % 3) {
+          case 0: text[at] = c; break;
+          case 1: text.erase(at, 1); break;
+          default: text.insert(at, 1, c); break;
+        }
+      }
+      ImportedRecord read;
+      std::string error;
+      const bool ok = json ? parseJsonRecord(text, read, error) : parseCsvRecord(text, read, error);
+      if (!ok) {
+        EXPECT_FALSE(error.empty()) << text;
+        continue;
+      }
+      ++accepted;
+      CorvantSpace::BasicDataDAO copy;
+      copy.id = read.hasId ? read.id : 0;
+      for (const MemberValue& value : read.values) {
+        ASSERT_NE(value.column, nullptr) << "every member is set";
+        applyValue(copy, value);
+      }
+      ImportedRecord again;
+      ASSERT_TRUE(json ? parseJsonRecord(formatJson(copy), again, error)
+                       : parseCsvRecord(formatCsv(copy), again, error))
+          << error;
+      for (std::size_t k = 0; k < kBasicDataColumnCount; ++k) {
+        EXPECT_EQ(again.values[k].integer, read.values[k].integer);
+        EXPECT_EQ(bitsOf(again.values[k].real), bitsOf(read.values[k].real));
+      }
+    }
+  }
+  EXPECT_GT(accepted, 0) << "some damage (a digit changed) leaves a valid file";
+}
+
 }  // namespace
