@@ -37,5 +37,17 @@ if(TARGET basicdata AND TARGET basicdata_tool_core)
       FIXTURES_REQUIRED basicdata_installed
       ENVIRONMENT "BASICDATA_BIN=${_basicdata_prefix}/${CMAKE_INSTALL_BINDIR}/basicdata"
       TIMEOUT 600)
+
+    # The README's main job, as scripts/run-main runs it after the build; the
+    # demo checks its own outcome and exits non-zero when it is wrong.
+    find_program(CORVANT_BASH bash)
+    if(CORVANT_BASH)
+      set(_basicdata_demo_dir "${PROJECT_BINARY_DIR}/basicdata-demo")
+      file(MAKE_DIRECTORY "${_basicdata_demo_dir}")
+      add_test(NAME basicdata_demo
+        COMMAND "${CORVANT_BASH}" "${PROJECT_SOURCE_DIR}/scripts/demo" "${PROJECT_BINARY_DIR}"
+        WORKING_DIRECTORY "${_basicdata_demo_dir}")
+      set_tests_properties(basicdata_demo PROPERTIES TIMEOUT 120)
+    endif()
   endif()
 endif()
