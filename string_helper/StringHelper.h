@@ -129,7 +129,9 @@ class CORVANT_BASICDATA_API StringHelper {
   // without leading zeros ("5742"), 7 "2025-03-07 09:05:07.42"; any other
   // value "2025-03-07 09:05:07".
   static std::string currTimeStr(int selector);
-  // The local date `days` whole 86,400-second periods from now, "%Y%m%d".
+  // The local date `days` whole 86,400-second periods from now, "%Y%m%d",
+  // the offset taken in 64 bits; empty where the platform cannot break the
+  // instant down (Windows: before 1970 or after 3000).
   static std::string dateTo(int days);
 
   // ---- Paths ------------------------------------------------------------

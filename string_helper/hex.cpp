@@ -25,9 +25,9 @@ struct HexClassTable {
       of['A' + d] = static_cast<unsigned char>(10 + d);
       of['a' + d] = static_cast<unsigned char>(10 + d);
     }
-    of[' '] = of['\t'] = of['\n'] = of['\v'] = of['\f'] = of['\r'] = kSpace;
-    of['+'] = kPlus;
-    of['-'] = kMinus;
+    for (const char* p = " \t\n\v\f\r"; *p != '\0'; ++p) of[static_cast<unsigned char>(*p)] = kSpace;
+    of[static_cast<unsigned char>('+')] = kPlus;
+    of[static_cast<unsigned char>('-')] = kMinus;
   }
 };
 

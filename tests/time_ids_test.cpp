@@ -232,6 +232,11 @@ TEST(CreateGuid, ThousandsDistinctWellShapedAndEchoed) {
 
 // Concurrent calls each format a broken-down time of their own.
 TEST(TimeTexts, ConcurrentCallsKeepTheirOwnResults) {
+  // A zone set before the threads start: with TZ unset, glibc's mktime
+  // re-reads the zone on every call under a lock of its own that
+  // ThreadSanitizer cannot see.
+  const std::string zoneName = corvant_test::testZones().back();
+  corvant_test::ZoneScope zone(zoneName);
   const int threads = 8;
   std::atomic<int> failures{0};
   std::vector<std::thread> pool;

@@ -22,11 +22,21 @@ namespace corvant_test {
 class ZoneScope {
  public:
   explicit ZoneScope(const std::string& zone) {
+#if defined(_MSC_VER)
+    char* old = nullptr;
+    std::size_t length = 0;
+    if (_dupenv_s(&old, &length, "TZ") == 0 && old != nullptr) {
+      m_hadOld = true;
+      m_old = old;
+    }
+    std::free(old);
+#else
     const char* old = std::getenv("TZ");
     m_hadOld = old != nullptr;
     if (m_hadOld) {
       m_old = old;
     }
+#endif
     set(zone.c_str());
   }
   ~ZoneScope() {

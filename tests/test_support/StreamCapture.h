@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #if defined(_WIN32)
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -22,6 +23,24 @@
 
 namespace corvant_test {
 
+namespace capture_detail {
+#if defined(_WIN32)
+inline int descriptorOf(std::FILE* stream) { return _fileno(stream); }
+inline int duplicate(int fd) { return _dup(fd); }
+inline int duplicateOnto(int from, int to) { return _dup2(from, to); }
+inline int closeDescriptor(int fd) { return _close(fd); }
+inline int openForWriting(const char* path) {
+  return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+#else
+inline int descriptorOf(std::FILE* stream) { return fileno(stream); }
+inline int duplicate(int fd) { return dup(fd); }
+inline int duplicateOnto(int from, int to) { return dup2(from, to); }
+inline int closeDescriptor(int fd) { return close(fd); }
+inline int openForWriting(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600); }
+#endif
+}  // namespace capture_detail
+
 class StreamCapture {
  public:
   // `stream` is stdout or stderr.
@@ -29,17 +48,14 @@ class StreamCapture {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(m_stream);
-    m_fd = fileno(m_stream);
-    m_saved = dup(m_fd);
-#if defined(_WIN32)
-    const int target = _open(m_file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
-#else
-    const int target = open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-#endif
-    if (m_saved < 0 || target < 0 || dup2(target, m_fd) < 0) {
+    using namespace capture_detail;
+    m_fd = descriptorOf(m_stream);
+    m_saved = duplicate(m_fd);
+    const int target = openForWriting(m_file.c_str());
+    if (m_saved < 0 || target < 0 || duplicateOnto(target, m_fd) < 0) {
       throw std::runtime_error("cannot capture a standard stream");
     }
-    close(target);
+    closeDescriptor(target);
   }
   ~StreamCapture() { restore(); }
   StreamCapture(const StreamCapture&) = delete;
@@ -63,8 +79,8 @@ class StreamCapture {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(m_stream);
-    dup2(m_saved, m_fd);
-    close(m_saved);
+    capture_detail::duplicateOnto(m_saved, m_fd);
+    capture_detail::closeDescriptor(m_saved);
     m_saved = -1;
   }
 
