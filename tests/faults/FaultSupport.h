@@ -65,7 +65,7 @@ inline int stampOf(const BasicDataDAO& d) {
 // The file as a second client sees it, through the plain SQLite C interface.
 class RawDb {
  public:
-  explicit RawDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE) {
+  explicit RawDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
     m_rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
   }
   ~RawDb() { sqlite3_close(m_db); }
