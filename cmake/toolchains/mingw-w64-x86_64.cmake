@@ -24,15 +24,16 @@ set(CMAKE_FIND_ROOT_PATH /usr/${CORVANT_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages: the target root and the prefixes a host gives (CMAKE_PREFIX_PATH).
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Debian's wine64 package has the 64-bit loader under /usr/lib/wine; the
-# wine wrapper in /usr/bin picks it when the 32-bit one is missing.
-find_program(CORVANT_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# Debian's wine64 package puts the 64-bit loader under /usr/lib/wine, and
+# the wine wrapper in /usr/bin runs it when there is no 32-bit loader.
+find_program(CORVANT_WINE NAMES wine64 wine NO_CMAKE_FIND_ROOT_PATH)
 if(CORVANT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CORVANT_WINE}")
 endif()
