@@ -168,7 +168,8 @@ foreach(dll "${BASICDATA_DLL}" "${PERSISTENCE_DLL}")
 endforeach()
 
 exported_names("${PERSISTENCE_DLL}" persistence_exports)
-foreach(name "CorvantSpace::DAO::save(int)" "CorvantSpace::DAOFinder::findByID(std::string, int, CorvantSpace::DAO*&)"
+foreach(name "CorvantSpace::DAO::kNewRecordId" "CorvantSpace::TableRecord::kMaxColumns"
+             "CorvantSpace::DAO::save(int)" "CorvantSpace::DAOFinder::findByID(std::string, int, CorvantSpace::DAO*&)"
              "CorvantSpace::InstanceDataManager::instance()" "vtable for CorvantSpace::subDBDAO")
   list(FIND persistence_exports "${name}" at)
   if(at EQUAL -1)

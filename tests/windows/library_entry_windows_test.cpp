@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,17 @@ TEST(LibraryEntry, VersionResources) {
   expectVersion(library, "corvant_basicdata.dll");
   expectVersion(GetModuleHandleA("corvant_persistence.dll"), "corvant_persistence.dll");
   FreeLibrary(library);
+}
+
+// scripts/test-windows runs the suite with the ANSI code page 936 and says so
+// in CORVANT_EXPECT_ANSI_CODE_PAGE; the code-page results are only meaningful
+// when the system really has it.
+TEST(LibraryEntry, AnsiCodePageIsTheOneAskedFor) {
+  const char* expected = std::getenv("CORVANT_EXPECT_ANSI_CODE_PAGE");
+  if (expected == nullptr || *expected == '\0') {
+    GTEST_SKIP() << "CORVANT_EXPECT_ANSI_CODE_PAGE is not set";
+  }
+  EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
 }
 
 }  // namespace
