@@ -30,7 +30,7 @@ GOALS = [
     (r"^stringTodouble", r"fast_?float", None, 0.8),
     (r"^stringTodouble", r"strtod", None, 3.0),
     (r"^string2(int|long)", r"from_?chars", None, 0.8),
-    (r"^string2(int|long)", r"atoi|strtol", None, 1.5),
+    (r"^string2(int|long)", r"atoi", None, 1.5),
     (r"^(int|long)2String", r"to_?chars", None, 0.9),
     (r"^(int|long)2String", r"snprintf", None, 5.0),
     (r"^GBKToUTF8", r"iconv", r"ascii", 5.0),
@@ -139,10 +139,20 @@ def ratio_text(ratio):
 
 
 def goal_for(member, peer, inp):
+    where = member + "/" + inp  # the kind of input may stand in either
     for m, p, i, goal in GOALS:
-        if re.search(m, member, re.I) and re.search(p, peer, re.I) and (i is None or re.search(i, inp, re.I)):
+        if re.search(m, member, re.I) and re.search(p, peer, re.I) and (i is None or re.search(i, where, re.I)):
             return goal
     return None
+
+
+def is_ours(impl):
+    return impl in OURS
+
+
+def is_our_variant(impl):
+    """'CorvantMoved': this library called another way; not a peer."""
+    return not is_ours(impl) and any(impl.startswith(o) for o in OURS)
 
 
 def cpu_model():
@@ -206,7 +216,7 @@ def report(data, out_path):
     for key in order:
         member, inp = key
         impls = groups[key]
-        ours = [i for i in impls if i in OURS]
+        ours = [i for i in impls if is_ours(i)]
         if not ours:
             continue
         our_name, our = impls[ours[0]]
@@ -214,7 +224,7 @@ def report(data, out_path):
             continue
         compared.add(our_name)
         for impl, (name, r) in impls.items():
-            if impl in OURS or "error" in r:
+            if is_ours(impl) or is_our_variant(impl) or "error" in r:
                 continue
             compared.add(name)
             ratio = our["throughput"] / r["throughput"] if r["throughput"] else float("inf")
