@@ -56,9 +56,13 @@ UNITS = {None: 1, "KiB": 1024, "MiB": 1024 ** 2, "GiB": 1024 ** 3}
 TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
+TIMER_TAGS = {"real_time", "process_time", "manual_time"}
+
+
 def parse_name(run_name):
     """BM_<member>_<impl>/<input...> -> (member, impl, input)."""
     head, _, rest = run_name.partition("/")
+    rest = "/".join(p for p in rest.split("/") if p not in TIMER_TAGS)
     if head.startswith("BM_"):
         head = head[3:]
     member, sep, impl = head.rpartition("_")
@@ -68,11 +72,15 @@ def parse_name(run_name):
 
 
 def split_size(rest):
-    """'mixed_gbk/1MiB' -> ('mixed_gbk', 1048576); no size token -> (rest, None)."""
+    """'mixed_gbk/1MiB' -> ('mixed_gbk', 1048576); no size token -> (rest, None).
+
+    A size is a number with a unit (1KiB) or a plain byte count of 1024 or
+    more; smaller plain numbers are selectors (a value set, a format).
+    """
     parts = [p for p in rest.split("/") if p]
     for i, part in enumerate(parts):
         m = SIZE.match(part)
-        if m:
+        if m and (m.group(2) or int(m.group(1)) >= 1024):
             size = int(m.group(1)) * UNITS[m.group(2)]
             return "/".join(parts[:i] + parts[i + 1:]), size
     return "/".join(parts), None
