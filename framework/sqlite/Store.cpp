@@ -427,6 +427,28 @@ ResultMsg InstanceDataManager::Store::saveRow(const TableRecord& row, int& id) {
   return result;
 }
 
+std::unique_ptr<TableRecord> InstanceDataManager::Store::blankRecord() {
+  std::unique_ptr<TableRecord> record;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    record = std::move(m_spareRow);
+  }
+  if (!record) return std::make_unique<TableRecord>();
+  record->tableName.clear();
+  for (int i = 0; i < TableRecord::kMaxColumns; ++i) {
+    record->columnNames[i].clear();
+    record->columnTypes[i] = kColumnNull;
+    record->columnValues[i].clear();
+  }
+  record->columnCount = 0;
+  return record;
+}
+
+void InstanceDataManager::Store::keepRecord(std::unique_ptr<TableRecord> record) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  if (!m_spareRow) m_spareRow = std::move(record);
+}
+
 ResultMsg InstanceDataManager::Store::deleteRow(const std::string& table, int id) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   ResultMsg open = requireOpen();

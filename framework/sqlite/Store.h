@@ -45,6 +45,12 @@ class InstanceDataManager::Store {
   ResultMsg deleteRow(const std::string& table, int id);
   ResultMsg deleteAll(const std::string& table);
 
+  // A TableRecord as new (every slot empty), for a record to be written
+  // into; the one last handed back when there is one, so that its strings
+  // keep their room. Hand it back with keepRecord when done.
+  std::unique_ptr<TableRecord> blankRecord();
+  void keepRecord(std::unique_ptr<TableRecord> record);
+
   // Called once per row read; a failure stops the reading and is answered.
   using RowSink = std::function<ResultMsg(TableRecord&)>;
   // Reads the rows of `table` (only the one with *id when `id` is set) in
@@ -79,7 +85,8 @@ class InstanceDataManager::Store {
   int m_busyTimeoutMs = 10000;
   int m_transactionDepth = 0;
   std::unordered_map<std::string, sqlite3_stmt*> m_statements;
-  // The TableRecord that selectRows fills, kept between calls.
+  // The TableRecord that selectRows fills and blankRecord hands out, kept
+  // between calls.
   std::unique_ptr<TableRecord> m_spareRow;
   // The statement texts of the last shape of row saved.
   SaveSql m_saveSql;
