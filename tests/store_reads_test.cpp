@@ -1,6 +1,7 @@
 // How the store reads rows when the table is not a plain one of this file:
 // a view of the table's name, a table dropped by another client after it was
-// read, and a table whose columns changed between two reads.
+// read, and a table whose columns changed between two reads; and that every
+// mapper writes into a TableRecord as new, whatever was saved before.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,6 +10,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
+#include "framework/Mapper.h"
 #include "tests/test_support/TempDir.h"
 
 using namespace CorvantSpace;
@@ -105,6 +107,53 @@ TEST_F(StoreReads, ASecondReadSeesOnlyItsOwnColumns) {
   EXPECT_EQ(found->CAWL_49, 0.0);
   EXPECT_EQ(found->CZf_49, 3.5);
   delete found;
+}
+
+// A record of one column whose mapper notes whether the TableRecord it was
+// handed was empty in every slot.
+class NoteMapper : public subDBMapper {
+ public:
+  explicit NoteMapper(bool* blank) : m_blank(blank) { m_tableName = "T_Note_1"; }
+  int daoToRecord(TableRecord& record, DAO* dao) override {
+    bool blank = record.tableName.empty() && record.columnCount == 0;
+    for (int i = 0; i < TableRecord::kMaxColumns; ++i) {
+      blank = blank && record.columnNames[i].empty() && record.columnTypes[i] == kColumnNull &&
+              record.columnValues[i].empty();
+    }
+    *m_blank = blank;
+    record.tableName = m_tableName;
+    record.columnCount = 1;
+    record.columnNames[0] = "CNote_1";
+    record.columnTypes[0] = kColumnInteger;
+    record.columnValues[0] = std::to_string(dao->id + 40);
+    return 0;
+  }
+  DAO* recordToDAO(TableRecord&) override { return nullptr; }
+
+ private:
+  bool* m_blank;
+};
+
+class NoteRecord : public subDBDAO {
+ public:
+  Mapper* createMapper() override { return new NoteMapper(&blank); }
+  bool blank = false;
+};
+
+TEST_F(StoreReads, EverySaveHandsItsMapperAnEmptyRecord) {
+  BasicDataDAO record;
+  record.CAWL_49 = 7.5;
+  ASSERT_TRUE(record.save(0).ok());
+  BasicDataDAO* found = nullptr;
+  ASSERT_TRUE(BasicDataDAO::FindByID(record.id, found).ok());
+  delete found;
+  for (int i = 0; i < 2; ++i) {
+    NoteRecord note;
+    ResultMsg saved = note.save(0);
+    ASSERT_TRUE(saved.ok()) << saved.msg;
+    EXPECT_TRUE(note.blank) << "save " << i;
+    ASSERT_TRUE(record.save(0).ok());
+  }
 }
 
 }  // namespace
