@@ -554,6 +554,7 @@ TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
   const ToolRun result = ws.run({"set", "CLPP_1=1"});
   EXPECT_EQ(result.status, 1) << describe(result);
   EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+  EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
   // Readers are not held up by a writer.
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
