@@ -3,6 +3,7 @@
 // "%.15g" and strtod, and the sqlite3 command-line client reads what it wrote.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -543,6 +544,42 @@ TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
     EXPECT_EQ(result.status, 1) << describe(result);
     EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
   }
+}
+
+// Runs the tool as a user who may not read the file: this user, or, when the
+// tests run as root (who may read anything), the user nobody through setpriv.
+ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& args) {
+  std::vector<std::string> full = {"--db", ws.db()};
+  full.insert(full.end(), args.begin(), args.end());
+  if (::geteuid() != 0) return runTool(full, ws.folder());
+  std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                       fs::absolute(basicdata_test::toolPath()).string()};
+  asNobody.insert(asNobody.end(), full.begin(), full.end());
+  return runProgram("setpriv", asNobody, ws.folder());
+}
+
+TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
+  if (::geteuid() == 0 && !basicdata_test::onPath("setpriv")) {
+    GTEST_SKIP() << "running as root without setpriv: every file is readable";
+  }
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  if (::geteuid() == 0 && runWithoutAccess(ws, {"fields"}).status != 0) {
+    GTEST_SKIP() << "the user nobody cannot run " << basicdata_test::toolPath();
+  }
+  const std::string before = readFileBytes(ws.db());
+  fs::permissions(ws.db(), fs::perms::none);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun result = runWithoutAccess(ws, args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
+  }
+  fs::permissions(ws.db(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readFileBytes(ws.db()), before);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
 }
 
 TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
