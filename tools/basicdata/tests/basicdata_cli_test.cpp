@@ -519,6 +519,26 @@ TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
   EXPECT_EQ(types.out, "real|integer\n") << describe(types);
 }
 
+TEST(BasicdataCli, AnInfinityStoredByAnotherProgramIsShownAndExportedAsJsonNull) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=1"});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "inf\n");
+  const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
+  EXPECT_TRUE(json.at("CLPP_1").is_null());
+  EXPECT_TRUE(json.at("CZf_49").is_null());
+  EXPECT_EQ(json.at("CAWL_49"), 0);
+  // Such a record cannot come back in: null is not a number.
+  const std::string file = ws.file("r.json");
+  ws.ok({"export", "-o", file});
+  const ToolRun back = ws.run({"import", file});
+  EXPECT_EQ(back.status, 2) << describe(back);
+}
+
 TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
   Workspace ws;
   const std::string notADatabase(4096, 'x');
