@@ -14,6 +14,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
@@ -502,6 +503,32 @@ TEST(BasicdataCli, SetKeepsOneRowAndTheOtherMembers) {
   EXPECT_NE(shown.out.find("no basic data stored"), std::string::npos) << describe(shown);
   ws.ok({"set", "CLPP_1=5"});
   EXPECT_EQ(ws.ok({"get", "CMouldedBreadth_1"}), "0\n") << "a new record after delete";
+}
+
+TEST(BasicdataCli, SetsRunningAtOnceLoseNoneOfEachOthersValues) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=1"});
+  // Each process reads the record, changes its own member and saves: with
+  // the read and the save in one transaction no save undoes another's.
+  std::vector<const CorvantSpace::BasicDataColumn*> reals;
+  for (std::size_t i = 0; i < kBasicDataColumnCount && reals.size() < 16; ++i) {
+    if (!basicDataColumns()[i].isInteger()) reals.push_back(&basicDataColumns()[i]);
+  }
+  std::vector<ToolRun> results(reals.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < reals.size(); ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = ws.run({"set", std::string(reals[i]->name) + "=" + std::to_string(i + 2) + ".5"});
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
+  for (std::size_t i = 0; i < reals.size(); ++i) {
+    EXPECT_EQ(results[i].status, 0) << describe(results[i]);
+    if (reals[i]->name != std::string("CLPP_1")) {
+      EXPECT_EQ(json.at(reals[i]->name).get<double>(), static_cast<double>(i + 2) + 0.5) << reals[i]->name;
+    }
+  }
 }
 
 TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
