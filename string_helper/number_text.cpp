@@ -147,7 +147,7 @@ constexpr std::uint64_t kPowersOfTen[] = {1ull,
 // Number of decimal digits of v, without a loop: from the bit length.
 inline int decimalLength(std::uint64_t v) {
   const int guess = ((64 - leadingZeros(v | 1)) * 1233) >> 12;  // floor(bits * log10(2))
-  return guess + 1 - (v < kPowersOfTen[guess] ? 1 : 0);
+  return guess + 1 - ((v | 1) < kPowersOfTen[guess] ? 1 : 0);
 }
 
 // Exactly eight digits of v (< 10^8) at out[0..8).
