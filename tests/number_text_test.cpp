@@ -99,6 +99,29 @@ double engineeringValue(std::mt19937_64& rng) {
 
 double randomBitsValue(std::mt19937_64& rng) { return fromBits(rng()); }
 
+// Values where the rounding to 15 digits is delicate: exact ties at the 16th
+// digit (integers and halves), neighbours of powers of ten, subnormals.
+double delicateValue(std::mt19937_64& rng) {
+  static const double kPow10[] = {1e-300, 1e-20, 1e-5, 1e-4, 1e-1, 1, 1e14, 1e15, 1e16, 1e22, 1e100, 1e308};
+  switch (rng() % 5) {
+    case 0:  // 16-digit integers, exactly representable below 2^53, ties among them
+      return static_cast<double>(1000000000000000ull + rng() % 8007199254740992ull);
+    case 1:  // 15-digit integers and a half: exact ties
+      return static_cast<double>(100000000000000ull + rng() % 900000000000000ull) + 0.5;
+    case 2: {  // a few ulps around a power of ten
+      double v = kPow10[rng() % (sizeof kPow10 / sizeof kPow10[0])];
+      const int steps = static_cast<int>(rng() % 9) - 4;
+      for (int i = 0; i < steps; ++i) v = std::nextafter(v, HUGE_VAL);
+      for (int i = 0; i > steps; --i) v = std::nextafter(v, 0.0);
+      return v;
+    }
+    case 3:  // subnormals
+      return fromBits(rng() & ((std::uint64_t{1} << 52) - 1)) * ((rng() & 1) ? 1 : -1);
+    default:  // 999999999999999.5 and its kin at every scale
+      return 999999999999999.5 * std::pow(10.0, static_cast<int>(rng() % 40) - 20);
+  }
+}
+
 // Texts assembled from pieces that the parsers treat specially.
 std::string randomNumberText(std::mt19937_64& rng) {
   static const char* const kPieces[] = {
@@ -250,6 +273,19 @@ TEST(DoubleTostring, Table) {
       {0.5, "0.5"},
       {1e21, "1e+21"},
       {5e-324 * 3, "1.48219693752374e-323"},
+      // Exact ties at the 16th digit round to even.
+      {1000000000000005.0, "1e+15"},
+      {1000000000000015.0, "1.00000000000002e+15"},
+      {123456789012345.5, "123456789012346"},
+      {123456789012344.5, "123456789012344"},
+      {-123456789012344.5, "-123456789012344"},
+      {1e-4, "0.0001"},
+      {9.99999999999999e-5, "9.99999999999999e-05"},
+      {9.999999999999995e-5, "0.0001"},
+      {1e14, "100000000000000"},
+      {123.456, "123.456"},
+      {1e-300, "1e-300"},
+      {1.5e300, "1.5e+300"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StringHelper::doubleTostring(c.value), c.text) << hexText(c.value);
@@ -437,10 +473,37 @@ std::vector<DoubleCase> makeDoubleCases(std::uint64_t corpusKey, std::size_t cou
   std::vector<DoubleCase> cases;
   cases.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const double v = (i & 1) ? randomBitsValue(rng) : engineeringValue(rng);
+    const double v = (i % 3 == 0)   ? engineeringValue(rng)
+                     : (i % 3 == 1) ? randomBitsValue(rng)
+                                    : delicateValue(rng);
     cases.push_back({v, printfOracle(v)});
   }
   return cases;
+}
+
+// Decimal texts of 1 to 19 significant digits with a point anywhere and an
+// exponent anywhere from far below the subnormals to far above overflow.
+std::string randomDecimalText(std::mt19937_64& rng) {
+  const int digits = 1 + static_cast<int>(rng() % 19);
+  std::string text;
+  text += static_cast<char>('1' + rng() % 9);
+  for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + rng() % 10);
+  const std::size_t point = rng() % (text.size() + 1);
+  if (rng() & 1) text.insert(point, ".");
+  if (rng() % 4 != 0) text += "e" + std::to_string(static_cast<int>(rng() % 700) - 360);
+  return text;
+}
+
+// Texts exactly half-way between two neighbouring doubles (ties to even):
+// integers between 2^54 and 10^19, and the same scaled by a power of ten.
+std::string halfwayText(std::mt19937_64& rng) {
+  const int bits = 54 + static_cast<int>(rng() % 9);  // doubles spaced 2^(bits-53) apart
+  const std::uint64_t spacing = std::uint64_t{1} << (bits - 53);
+  std::uint64_t v = (std::uint64_t{1} << bits) + (rng() % (std::uint64_t{1} << bits));
+  v = (v & ~(spacing - 1)) + spacing / 2;
+  std::string text = std::to_string(v);
+  if (rng() & 1) text += "e" + std::to_string(static_cast<int>(rng() % 10) - 5);
+  return text;
 }
 
 std::vector<ParseCase> makeParseCases(std::uint64_t corpusKey, std::size_t count) {
@@ -449,14 +512,17 @@ std::vector<ParseCase> makeParseCases(std::uint64_t corpusKey, std::size_t count
   cases.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::string text;
-    switch (i % 4) {
+    switch (i % 8) {
       case 0: text = printfOracle(engineeringValue(rng)); break;
       case 1: {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, (i & 4) ? "%.17g" : "%a", randomBitsValue(rng));
+        std::snprintf(buffer, sizeof buffer, (i & 8) ? "%.17g" : "%a", randomBitsValue(rng));
         text = buffer;
         break;
       }
+      case 2: text = printfOracle(randomBitsValue(rng)); break;
+      case 3: text = randomDecimalText(rng); break;
+      case 4: text = halfwayText(rng); break;
       default: text = randomNumberText(rng); break;
     }
     cases.push_back({text, intOracle(text), doubleOracle(text)});
