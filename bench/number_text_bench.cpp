@@ -124,7 +124,6 @@ const std::vector<double>& doublesFor(int set) { return set == 0 ? engineering()
 const std::vector<std::string>& textsFor(int set) {
   return set == 0 ? engineeringTexts() : randomTexts();
 }
-const char* setName(int set) { return set == 0 ? "engineering" : "random"; }
 
 // Runs `convert` over every input, counting items and bytes of text.
 template <typename Input, typename Convert>
@@ -132,25 +131,6 @@ void runOver(benchmark::State& state, const std::vector<Input>& inputs, Convert 
              std::size_t textBytes) {
   for (auto _ : state) {
     for (const Input& input : inputs) benchmark::DoNotOptimize(convert(input));
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * inputs.size()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
-}
-
-// The library's parsers take their text by value. Called with an lvalue, as
-// runOver does, the caller copies the text first; called with a temporary, as
-// the basic-data mapper does with each column value, the text is moved in.
-// runMoved measures the second way: each text of a fresh copy of the inputs,
-// made outside the timing, is moved into `convert`.
-template <typename Convert>
-void runMoved(benchmark::State& state, const std::vector<std::string>& inputs, Convert convert,
-              std::size_t textBytes) {
-  std::vector<std::string> pool;
-  for (auto _ : state) {
-    state.PauseTiming();
-    pool = inputs;
-    state.ResumeTiming();
-    for (std::string& input : pool) benchmark::DoNotOptimize(convert(std::move(input)));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * inputs.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
@@ -171,121 +151,151 @@ std::size_t bytesWritten(const std::vector<double>& values) {
 
 // ---- doubleTostring ----------------------------------------------------------
 
-void DoubleTostring_Corvant(benchmark::State& state) {
-  const auto& values = doublesFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, values, [](double v) { return StringHelper::doubleTostring(v); }, bytesWritten(values));
+void BM_doubleTostring_StringHelper(benchmark::State& state, int set) {
+  const auto& values = doublesFor(set);
+    runOver(state, values, [](double v) { return StringHelper::doubleTostring(v); }, bytesWritten(values));
 }
-void DoubleTostring_ToChars(benchmark::State& state) {
-  const auto& values = doublesFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, values, [](double v) {
+void BM_doubleTostring_ToChars(benchmark::State& state, int set) {
+  const auto& values = doublesFor(set);
+    runOver(state, values, [](double v) {
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
     return std::string(buffer, r.ptr);
   }, bytesWritten(values));
 }
-void DoubleTostring_Snprintf(benchmark::State& state) {
-  const auto& values = doublesFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, values, [](double v) {
+void BM_doubleTostring_Snprintf(benchmark::State& state, int set) {
+  const auto& values = doublesFor(set);
+    runOver(state, values, [](double v) {
     char buffer[32];
     const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
     return std::string(buffer, static_cast<std::size_t>(n));
   }, bytesWritten(values));
 }
-void DoubleTostring_Ostringstream(benchmark::State& state) {
-  const auto& values = doublesFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, values, [](double v) {
+void BM_doubleTostring_Ostringstream(benchmark::State& state, int set) {
+  const auto& values = doublesFor(set);
+    runOver(state, values, [](double v) {
     std::ostringstream out;
     out.precision(15);
     out << v;
     return out.str();
   }, bytesWritten(values));
 }
-void DoubleTostring_Fmt(benchmark::State& state) {
-  const auto& values = doublesFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, values, [](double v) { return fmt::format("{:.15g}", v); }, bytesWritten(values));
+void BM_doubleTostring_Fmt(benchmark::State& state, int set) {
+  const auto& values = doublesFor(set);
+    runOver(state, values, [](double v) { return fmt::format("{:.15g}", v); }, bytesWritten(values));
 }
-BENCHMARK(DoubleTostring_Corvant)->Arg(0)->Arg(1);
-BENCHMARK(DoubleTostring_ToChars)->Arg(0)->Arg(1);
-BENCHMARK(DoubleTostring_Snprintf)->Arg(0)->Arg(1);
-BENCHMARK(DoubleTostring_Ostringstream)->Arg(0)->Arg(1);
-BENCHMARK(DoubleTostring_Fmt)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_doubleTostring_StringHelper, engineering, 0);
+BENCHMARK_CAPTURE(BM_doubleTostring_StringHelper, random, 1);
+BENCHMARK_CAPTURE(BM_doubleTostring_ToChars, engineering, 0);
+BENCHMARK_CAPTURE(BM_doubleTostring_ToChars, random, 1);
+BENCHMARK_CAPTURE(BM_doubleTostring_Snprintf, engineering, 0);
+BENCHMARK_CAPTURE(BM_doubleTostring_Snprintf, random, 1);
+BENCHMARK_CAPTURE(BM_doubleTostring_Ostringstream, engineering, 0);
+BENCHMARK_CAPTURE(BM_doubleTostring_Ostringstream, random, 1);
+BENCHMARK_CAPTURE(BM_doubleTostring_Fmt, engineering, 0);
+BENCHMARK_CAPTURE(BM_doubleTostring_Fmt, random, 1);
 
 // ---- stringTodouble ----------------------------------------------------------
 
-void StringTodouble_Corvant(benchmark::State& state) {
-  const auto& texts = textsFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, texts, [](const std::string& t) { return StringHelper::stringTodouble(t); }, bytesOf(texts));
+// The library's parsers take their text by value, as their interface
+// prescribes, so a caller with a string in hand copies it for each call (for
+// texts beyond 15 bytes with an allocation). The *ByValue peers pay the same:
+// the peer behind an out-of-line function that takes std::string by value.
+// They show how much of the distance to a peer is that copy.
+#if defined(__GNUC__) || defined(__clang__)
+#define CORVANT_BENCH_NOINLINE __attribute__((noinline))
+#else
+#define CORVANT_BENCH_NOINLINE
+#endif
+
+CORVANT_BENCH_NOINLINE double fromCharsByValue(std::string t) {
+  double v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
 }
-void StringTodouble_CorvantMoved(benchmark::State& state) {
-  const auto& texts = textsFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runMoved(state, texts, [](std::string&& t) { return StringHelper::stringTodouble(std::move(t)); }, bytesOf(texts));
+CORVANT_BENCH_NOINLINE double fastFloatByValue(std::string t) {
+  double v = 0;
+  fast_float::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
 }
-void StringTodouble_FromChars(benchmark::State& state) {
-  const auto& texts = textsFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, texts, [](const std::string& t) {
+CORVANT_BENCH_NOINLINE int intFromCharsByValue(std::string t) {
+  int v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+CORVANT_BENCH_NOINLINE long longFromCharsByValue(std::string t) {
+  long v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+
+void BM_stringTodouble_StringHelper(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+    runOver(state, texts, [](const std::string& t) { return StringHelper::stringTodouble(t); }, bytesOf(texts));
+}
+void BM_stringTodouble_FromChars(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+    runOver(state, texts, [](const std::string& t) {
     double v = 0;
     std::from_chars(t.data(), t.data() + t.size(), v);
     return v;
   }, bytesOf(texts));
 }
-void StringTodouble_FastFloat(benchmark::State& state) {
-  const auto& texts = textsFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, texts, [](const std::string& t) {
+void BM_stringTodouble_FastFloat(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+    runOver(state, texts, [](const std::string& t) {
     double v = 0;
     fast_float::from_chars(t.data(), t.data() + t.size(), v);
     return v;
   }, bytesOf(texts));
 }
-void StringTodouble_Strtod(benchmark::State& state) {
-  const auto& texts = textsFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, texts, [](const std::string& t) { return std::strtod(t.c_str(), nullptr); }, bytesOf(texts));
+void BM_stringTodouble_FromCharsByValue(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+  runOver(state, texts, [](const std::string& t) { return fromCharsByValue(t); }, bytesOf(texts));
 }
-void StringTodouble_Istringstream(benchmark::State& state) {
-  const auto& texts = textsFor(static_cast<int>(state.range(0)));
-  state.SetLabel(setName(static_cast<int>(state.range(0))));
-  runOver(state, texts, [](const std::string& t) {
+void BM_stringTodouble_FastFloatByValue(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+  runOver(state, texts, [](const std::string& t) { return fastFloatByValue(t); }, bytesOf(texts));
+}
+void BM_stringTodouble_Strtod(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+    runOver(state, texts, [](const std::string& t) { return std::strtod(t.c_str(), nullptr); }, bytesOf(texts));
+}
+void BM_stringTodouble_Istringstream(benchmark::State& state, int set) {
+  const auto& texts = textsFor(set);
+    runOver(state, texts, [](const std::string& t) {
     std::istringstream in(t);
     double v = 0;
     in >> v;
     return v;
   }, bytesOf(texts));
 }
-BENCHMARK(StringTodouble_Corvant)->Arg(0)->Arg(1);
-BENCHMARK(StringTodouble_CorvantMoved)->Arg(0)->Arg(1);
-BENCHMARK(StringTodouble_FromChars)->Arg(0)->Arg(1);
-BENCHMARK(StringTodouble_FastFloat)->Arg(0)->Arg(1);
-BENCHMARK(StringTodouble_Strtod)->Arg(0)->Arg(1);
-BENCHMARK(StringTodouble_Istringstream)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_stringTodouble_StringHelper, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_StringHelper, random, 1);
+BENCHMARK_CAPTURE(BM_stringTodouble_FromChars, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_FromChars, random, 1);
+BENCHMARK_CAPTURE(BM_stringTodouble_FastFloat, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_FastFloat, random, 1);
+BENCHMARK_CAPTURE(BM_stringTodouble_FromCharsByValue, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_FromCharsByValue, random, 1);
+BENCHMARK_CAPTURE(BM_stringTodouble_FastFloatByValue, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_FastFloatByValue, random, 1);
+BENCHMARK_CAPTURE(BM_stringTodouble_Strtod, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_Strtod, random, 1);
+BENCHMARK_CAPTURE(BM_stringTodouble_Istringstream, engineering, 0);
+BENCHMARK_CAPTURE(BM_stringTodouble_Istringstream, random, 1);
 
 // ---- string2int, string2long -------------------------------------------------
 
-void String2int_Corvant(benchmark::State& state) {
+void BM_string2int_StringHelper(benchmark::State& state) {
   const auto& texts = integerTexts();
   runOver(state, texts, [](const std::string& t) { return StringHelper::string2int(t); }, bytesOf(texts));
 }
-void String2long_Corvant(benchmark::State& state) {
+void BM_string2long_StringHelper(benchmark::State& state) {
   const auto& texts = integerTexts();
   runOver(state, texts, [](const std::string& t) { return StringHelper::string2long(t); }, bytesOf(texts));
 }
-void String2int_CorvantMoved(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runMoved(state, texts, [](std::string&& t) { return StringHelper::string2int(std::move(t)); }, bytesOf(texts));
-}
-void String2long_CorvantMoved(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runMoved(state, texts, [](std::string&& t) { return StringHelper::string2long(std::move(t)); }, bytesOf(texts));
-}
-void String2int_FromChars(benchmark::State& state) {
+void BM_string2int_FromChars(benchmark::State& state) {
   const auto& texts = integerTexts();
   runOver(state, texts, [](const std::string& t) {
     int v = 0;
@@ -293,21 +303,43 @@ void String2int_FromChars(benchmark::State& state) {
     return v;
   }, bytesOf(texts));
 }
-void String2int_Atoi(benchmark::State& state) {
+void BM_string2int_Atoi(benchmark::State& state) {
   const auto& texts = integerTexts();
   runOver(state, texts, [](const std::string& t) { return std::atoi(t.c_str()); }, bytesOf(texts));
 }
-void String2int_Strtol(benchmark::State& state) {
+void BM_string2int_Strtol(benchmark::State& state) {
   const auto& texts = integerTexts();
   runOver(state, texts, [](const std::string& t) { return std::strtol(t.c_str(), nullptr, 10); }, bytesOf(texts));
 }
-BENCHMARK(String2int_Corvant);
-BENCHMARK(String2long_Corvant);
-BENCHMARK(String2int_CorvantMoved);
-BENCHMARK(String2long_CorvantMoved);
-BENCHMARK(String2int_FromChars);
-BENCHMARK(String2int_Atoi);
-BENCHMARK(String2int_Strtol);
+void BM_string2long_FromChars(benchmark::State& state) {
+  const auto& texts = integerTexts();
+  runOver(state, texts, [](const std::string& t) {
+    long v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+  }, bytesOf(texts));
+}
+void BM_string2int_FromCharsByValue(benchmark::State& state) {
+  const auto& texts = integerTexts();
+  runOver(state, texts, [](const std::string& t) { return intFromCharsByValue(t); }, bytesOf(texts));
+}
+void BM_string2long_FromCharsByValue(benchmark::State& state) {
+  const auto& texts = integerTexts();
+  runOver(state, texts, [](const std::string& t) { return longFromCharsByValue(t); }, bytesOf(texts));
+}
+void BM_string2long_Strtol(benchmark::State& state) {
+  const auto& texts = integerTexts();
+  runOver(state, texts, [](const std::string& t) { return std::strtol(t.c_str(), nullptr, 10); }, bytesOf(texts));
+}
+BENCHMARK(BM_string2int_StringHelper);
+BENCHMARK(BM_string2long_StringHelper);
+BENCHMARK(BM_string2int_FromChars);
+BENCHMARK(BM_string2int_Atoi);
+BENCHMARK(BM_string2int_Strtol);
+BENCHMARK(BM_string2long_FromChars);
+BENCHMARK(BM_string2long_Strtol);
+BENCHMARK(BM_string2int_FromCharsByValue);
+BENCHMARK(BM_string2long_FromCharsByValue);
 
 // ---- int2String, long2String -------------------------------------------------
 
@@ -318,71 +350,71 @@ std::size_t digitsWritten(const std::vector<T>& values) {
   return n;
 }
 
-void Int2String_Corvant(benchmark::State& state) {
+void BM_int2String_StringHelper(benchmark::State& state) {
   runOver(state, ints(), [](int v) { return StringHelper::int2String(v); }, digitsWritten(ints()));
 }
-void Int2String_ToChars(benchmark::State& state) {
+void BM_int2String_ToChars(benchmark::State& state) {
   runOver(state, ints(), [](int v) {
     char buffer[16];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);
   }, digitsWritten(ints()));
 }
-void Int2String_ToString(benchmark::State& state) {
+void BM_int2String_ToString(benchmark::State& state) {
   runOver(state, ints(), [](int v) { return std::to_string(v); }, digitsWritten(ints()));
 }
-void Int2String_Snprintf(benchmark::State& state) {
+void BM_int2String_Snprintf(benchmark::State& state) {
   runOver(state, ints(), [](int v) {
     char buffer[16];
     const int n = std::snprintf(buffer, sizeof buffer, "%d", v);
     return std::string(buffer, static_cast<std::size_t>(n));
   }, digitsWritten(ints()));
 }
-void Int2String_Ostringstream(benchmark::State& state) {
+void BM_int2String_Ostringstream(benchmark::State& state) {
   runOver(state, ints(), [](int v) {
     std::ostringstream out;
     out << v;
     return out.str();
   }, digitsWritten(ints()));
 }
-void Int2String_Fmt(benchmark::State& state) {
+void BM_int2String_Fmt(benchmark::State& state) {
   runOver(state, ints(), [](int v) {
     const fmt::format_int f(v);
     return std::string(f.data(), f.size());
   }, digitsWritten(ints()));
 }
-void Long2String_Corvant(benchmark::State& state) {
+void BM_long2String_StringHelper(benchmark::State& state) {
   runOver(state, longs(), [](long v) { return StringHelper::long2String(v); }, digitsWritten(longs()));
 }
-void Long2String_ToChars(benchmark::State& state) {
+void BM_long2String_ToChars(benchmark::State& state) {
   runOver(state, longs(), [](long v) {
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);
   }, digitsWritten(longs()));
 }
-void Long2String_Snprintf(benchmark::State& state) {
+void BM_long2String_Snprintf(benchmark::State& state) {
   runOver(state, longs(), [](long v) {
     char buffer[24];
     const int n = std::snprintf(buffer, sizeof buffer, "%ld", v);
     return std::string(buffer, static_cast<std::size_t>(n));
   }, digitsWritten(longs()));
 }
-void Long2String_Fmt(benchmark::State& state) {
+void BM_long2String_Fmt(benchmark::State& state) {
   runOver(state, longs(), [](long v) {
     const fmt::format_int f(v);
     return std::string(f.data(), f.size());
   }, digitsWritten(longs()));
 }
-BENCHMARK(Int2String_Corvant);
-BENCHMARK(Int2String_ToChars);
-BENCHMARK(Int2String_ToString);
-BENCHMARK(Int2String_Snprintf);
-BENCHMARK(Int2String_Ostringstream);
-BENCHMARK(Int2String_Fmt);
-BENCHMARK(Long2String_Corvant);
-BENCHMARK(Long2String_ToChars);
-BENCHMARK(Long2String_Snprintf);
-BENCHMARK(Long2String_Fmt);
+BENCHMARK(BM_int2String_StringHelper);
+BENCHMARK(BM_int2String_ToChars);
+BENCHMARK(BM_int2String_ToString);
+BENCHMARK(BM_int2String_Snprintf);
+BENCHMARK(BM_int2String_Ostringstream);
+BENCHMARK(BM_int2String_Fmt);
+BENCHMARK(BM_long2String_StringHelper);
+BENCHMARK(BM_long2String_ToChars);
+BENCHMARK(BM_long2String_Snprintf);
+BENCHMARK(BM_long2String_Fmt);
 
 }  // namespace

@@ -37,6 +37,15 @@
 #include <intrin.h>
 #endif
 
+// The parsers are small; inlined into each member they save a call.
+#if defined(__GNUC__) || defined(__clang__)
+#define CORVANT_NUMBER_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define CORVANT_NUMBER_INLINE __forceinline
+#else
+#define CORVANT_NUMBER_INLINE inline
+#endif
+
 namespace CorvantSpace {
 namespace {
 
@@ -233,7 +242,7 @@ inline bool scaleByPowerOfTen(std::uint64_t m, int q, int p, std::uint64_t& inte
 
 // "%.15g" of a finite, non-zero magnitude 2^q * m (m normalised) into out;
 // nullptr when the fast path cannot decide the rounding.
-char* formatFifteenDigits(std::uint64_t m, int q, char* out) {
+CORVANT_NUMBER_INLINE char* formatFifteenDigits(std::uint64_t m, int q, char* out) {
   int exponent = floorLog10Pow2(q + 63);  // the decimal exponent, or one less
   std::uint64_t n;
   std::uint64_t fraction;
@@ -302,7 +311,7 @@ char* formatFifteenDigits(std::uint64_t m, int q, char* out) {
 // "%.15g" in the "C" locale; returns the end of the text. `buffer` holds at
 // least 48 bytes. A NaN is "nan", or "-nan" when its sign bit is set, as the
 // GNU C library prints it.
-char* formatDouble(double value, char* buffer) {
+CORVANT_NUMBER_INLINE char* formatDouble(double value, char* buffer) {
   const std::uint64_t bits = bitsOf(value);
   const std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -337,7 +346,7 @@ char* formatDouble(double value, char* buffer) {
 // atoi's parse in the "C" locale, clamped to [INT_MIN, INT_MAX]. A long run
 // of digits clamps instead of overflowing: reading stops once the magnitude
 // exceeds 2^31, since the result is then known.
-int parseInt32(const char* p, const char* end) {
+CORVANT_NUMBER_INLINE int parseInt32(const char* p, const char* end) {
   while (p != end && isCSpace(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) {
@@ -494,7 +503,7 @@ bool eiselLemire(std::uint64_t w, long long q, std::uint64_t& bits) {
 // A decimal number at p (a digit or "." there): digits with at most one
 // ".", then optionally "e" or "E", a sign and digits. Its magnitude in
 // `value`; false when no digit is there ("." alone).
-bool parseDecimal(const char* p, const char* end, double& value) {
+CORVANT_NUMBER_INLINE bool parseDecimal(const char* p, const char* end, double& value) {
   const char* const start = p;
   std::uint64_t w = 0;
   while (p != end && isDigit(static_cast<unsigned char>(*p))) {
@@ -550,7 +559,7 @@ bool parseDecimal(const char* p, const char* end, double& value) {
 }
 
 // strtod's parse in the "C" locale.
-double parseDouble(const char* p, const char* end) {
+CORVANT_NUMBER_INLINE double parseDouble(const char* p, const char* end) {
   while (p != end && isCSpace(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) {
