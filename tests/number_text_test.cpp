@@ -60,7 +60,13 @@ bool sameDouble(double a, double b) {
 
 // ---- Oracles: the C library; call them while the "C" locale is set ----------
 
+// "%.15g". The text of a NaN is the platform's: the GNU C library writes
+// "nan" or, with the sign bit set, "-nan", which is what doubleTostring
+// writes everywhere; elsewhere that choice stands in for the C library's.
 std::string printfOracle(double v) {
+#if !defined(__GLIBC__)
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+#endif
   char buffer[64];
   const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
   return std::string(buffer, static_cast<std::size_t>(n));
@@ -74,7 +80,14 @@ int intOracle(const std::string& text) {
   return static_cast<int>(v);
 }
 
-double doubleOracle(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// strtod. When it converts nothing, the C standard gives zero; the GNU C
+// library gives positive zero, as stringTodouble does, while some C
+// libraries keep the sign of a lone "-".
+double doubleOracle(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end == text.c_str() ? 0.0 : v;
+}
 
 // ---- Random inputs ---------------------------------------------------------
 
