@@ -21,8 +21,10 @@
 // digits, hexadecimal significands, "inf" and "nan", and the rare products
 // that the 128 bits cannot decide go to std::from_chars.
 
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -433,6 +435,11 @@ bool parseSlow(const char* p, const char* end, std::chars_format format, double&
   return result.ec == std::errc();
 }
 
+// Whether double arithmetic rounds each operation to binary64 (no wider
+// intermediate precision, as with the x87 unit), which the one-operation path
+// below needs.
+constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
+
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -533,17 +540,20 @@ CORVANT_NUMBER_INLINE bool parseDecimal(const char* p, const char* end, double& 
     if (q != end && isDigit(static_cast<unsigned char>(*q))) {
       const long long e = readExponentDigits(q, end);
       exponent += negative ? -e : e;
+      while (q != end && isDigit(static_cast<unsigned char>(*q))) ++q;
+      p = q;
     }
   }
+  // [start, p) is the number; the standard library's reader gets just that.
   if (digits > 19) {
     // The significand may not fit 64 bits (leading zeros aside); rare.
-    return parseSlow(start, end, std::chars_format::general, value);
+    return parseSlow(start, p, std::chars_format::general, value);
   }
   if (w == 0) {
     value = 0.0;
     return true;
   }
-  if (exponent >= -22 && exponent <= 22 && w <= (std::uint64_t{1} << 53)) {
+  if (kExactDoubleArithmetic && exponent >= -22 && exponent <= 22 && w <= (std::uint64_t{1} << 53)) {
     // Both operands exact: one correctly rounded operation.
     const double significand = static_cast<double>(w);
     value = exponent < 0 ? significand / kExactPowersOfTen[-exponent]
@@ -555,7 +565,28 @@ CORVANT_NUMBER_INLINE bool parseDecimal(const char* p, const char* end, double& 
     value = fromBits(bits);
     return true;
   }
-  return parseSlow(start, end, std::chars_format::general, value);
+  return parseSlow(start, p, std::chars_format::general, value);
+}
+
+// The end of the hexadecimal number at p (after its "0x"): digits with at most
+// one ".", then "p" or "P", an optional sign and decimal digits if digits are
+// there. The standard library's reader is handed exactly this much, so that
+// none of its own ideas about a malformed exponent ("p+-5") can matter.
+const char* hexNumberEnd(const char* p, const char* end) {
+  while (p != end && hexValue(static_cast<unsigned char>(*p)) >= 0) ++p;
+  if (p != end && *p == '.') {
+    ++p;
+    while (p != end && hexValue(static_cast<unsigned char>(*p)) >= 0) ++p;
+  }
+  if (p != end && (*p | 0x20) == 'p') {
+    const char* e = p + 1;
+    if (e != end && (*e == '+' || *e == '-')) ++e;
+    if (e != end && isDigit(static_cast<unsigned char>(*e))) {
+      while (e != end && isDigit(static_cast<unsigned char>(*e))) ++e;
+      p = e;
+    }
+  }
+  return p;
 }
 
 // strtod's parse in the "C" locale.
@@ -577,12 +608,14 @@ CORVANT_NUMBER_INLINE double parseDouble(const char* p, const char* end) {
     const bool digitFollows =
         q != end && (hexValue(static_cast<unsigned char>(*q)) >= 0 ||
                      (*q == '.' && q + 1 != end && hexValue(static_cast<unsigned char>(q[1])) >= 0));
-    if (digitFollows) found = parseSlow(q, end, std::chars_format::hex, magnitude);
+    if (digitFollows) found = parseSlow(q, hexNumberEnd(q, end), std::chars_format::hex, magnitude);
   } else if (isDigit(c) || c == '.') {
     found = parseDecimal(p, end, magnitude);
   } else if ((c | 0x20u) == 'i' || (c | 0x20u) == 'n') {
-    // "inf", "infinity", "nan", "nan(...)", in any case.
+    // "inf", "infinity", "nan", "nan(...)", in any case. Whatever a standard
+    // library makes of a payload in the parentheses, a NaN is the quiet one.
     found = parseSlow(p, end, std::chars_format::general, magnitude);
+    if (found && std::isnan(magnitude)) magnitude = std::numeric_limits<double>::quiet_NaN();
   } else {
     found = false;  // a second sign starts no number either
   }

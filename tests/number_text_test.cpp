@@ -145,6 +145,7 @@ std::string randomNumberText(std::mt19937_64& rng) {
       "e-324", "e400", "e-400", "e99999999999", "x", "X", "0x", "0X", "p", "P", "p-1074", "p+3",
       "a", "b", "f", "F", "inf", "INF", "Inf", "infinity", "INFINITY", "infinit", "nan", "NaN",
       "NAN", "nan(", ")", "(", "_", "abc", "1e", "0x1.8p3", "0x.8", "1.5", "kg", "\xa0",
+      "p+-", "p-+", "e+-", "e-+", "0x1p", "0x.8p", "0x1.", "1e-", "p-1080", "p1024",
       "\xc2\xa0", "1,5", "ff", "g"};
   constexpr std::size_t kCount = sizeof kPieces / sizeof kPieces[0];
   const int pieces = 1 + static_cast<int>(rng() % 7);
@@ -407,6 +408,12 @@ TEST(StringToDouble, Table) {
       {"0x-1", 0.0},
       {"0x 1", 0.0},
       {"0x1p", 1.0},
+      {"0x.797p+-1869", 0x.797p0},
+      {"0x1p+-5", 1.0},
+      {"0x1p-+5", 1.0},
+      {"0x1p+ 5", 1.0},
+      {"1e+-5", 1.0},
+      {"1e-+5", 1.0},
       {"0x1p-", 1.0},
       {"0x1p-1074", std::numeric_limits<double>::denorm_min()},
       {"0x1p-1075", 0.0},
@@ -443,6 +450,7 @@ TEST(StringToDouble, Table) {
   for (const char* text : {"nan", "NaN", "NAN", "nan(123)", "nan(abc_XYZ)", "nan(", "nanx", "  +nan"}) {
     const double got = StringHelper::stringTodouble(text);
     EXPECT_TRUE(std::isnan(got) && !std::signbit(got)) << text << ' ' << hexText(got);
+    EXPECT_EQ(bitsOf(got), bitsOf(std::numeric_limits<double>::quiet_NaN())) << text;
   }
   for (const char* text : {"-nan", "-NaN(7)", " -nAn"}) {
     const double got = StringHelper::stringTodouble(text);
