@@ -23,21 +23,24 @@ class CORVANT_BASICDATA_API StringHelper {
 
   // Decimal text of `value`: "-" for negatives, no padding ("%d").
   static std::string int2String(int value);
-  // Decimal text of any `value` of this platform's long ("%ld").
+  // Decimal text of any `value` of this platform's long ("%ld"; 64 bits on
+  // Linux, 32 on Windows).
   static std::string long2String(long value);
   // `value` with 15 significant digits, exactly as "%.15g" in the "C"
-  // locale: "0.333333333333333", "100", "1e-05", "-0", "inf", "nan".
+  // locale: "0.333333333333333", "100", "1e-05", "-0", "inf", "-inf"; a NaN
+  // is "nan", or "-nan" when its sign bit is set.
   static std::string doubleTostring(double value);
-  // Reads `text` as atoi does in the "C" locale (leading white space, one
-  // sign, decimal digits; the rest ignored), clamped to the 32-bit range.
+  // Reads `text` as atoi does in the "C" locale (white space " \t\n\v\f\r",
+  // one sign, decimal digits; the rest ignored), clamped to the 32-bit range.
   // Text without a number reads as 0.
   static int string2int(std::string text);
   // string2int's parse and 32-bit limits, returned as long.
   static long string2long(std::string text);
   // Reads `text` as strtod does in the "C" locale: white space, sign,
-  // decimal or hexadecimal numbers, "inf", "infinity", "nan"; the rest
-  // ignored. Overflow gives an infinity, underflow zero or a subnormal;
-  // text without a number reads as 0.0.
+  // decimal or hexadecimal ("0x1.8p3") numbers, "inf", "infinity", "nan",
+  // "nan(...)" in any case; the rest ignored. The nearest double; overflow
+  // gives an infinity, underflow zero or a subnormal; text without a number
+  // reads as 0.0. A NaN is the quiet NaN of the sign read.
   static double stringTodouble(std::string text);
 
   // ---- Character sets (the ANSI code page is 936 everywhere but Windows) --
