@@ -386,6 +386,38 @@ TEST(Charset, InvalidGbkPairs) {
   }
 }
 
+// Texts where most bytes become three (0x80, 0xFF, lone lead bytes), long
+// enough to outgrow any first guess at the result's size, in every mix.
+TEST(Charset, TextsThatTripleInLength) {
+  REQUIRE_936();
+  struct Piece {
+    std::string gbk, utf;
+  };
+  const std::vector<Piece> pieces = {
+      {"\x80", utf8(0x20AC)}, {"\xFF", utf8(0xF8F5)}, {"\xD6 ", kBadPair + " "},
+      {"\xD6\xD0", "\xE4\xB8\xAD"}, {"a", "a"}, {"0123456789", "0123456789"},
+  };
+  std::mt19937 rng(3);
+  for (std::size_t length : {1u, 7u, 64u, 1000u, 70000u}) {
+    for (int mix = 0; mix < 4; ++mix) {
+      std::string gbk, utf;
+      while (gbk.size() < length) {
+        // mix 0: only 0x80; 1: only tripling bytes; 2, 3: everything
+        const std::size_t k = mix == 0 ? 0 : mix == 1 ? rng() % 3 : rng() % pieces.size();
+        gbk += pieces[k].gbk;
+        utf += pieces[k].utf;
+      }
+      ASSERT_TRUE(StringHelper::GBKToUTF8(gbk) == utf) << "length " << length << ", mix " << mix;
+      std::vector<char> buffer(utf.size() + 2, '\x01');
+      std::memcpy(buffer.data(), gbk.c_str(), gbk.size() + 1);
+      char* p = buffer.data();
+      StringHelper::GBKToUTF8(p);
+      ASSERT_TRUE(std::string(buffer.data()) == utf) << "length " << length << ", mix " << mix << " (in place)";
+      ASSERT_EQ(buffer.back(), '\x01');
+    }
+  }
+}
+
 // Random text: never longer than three bytes per byte (GBK to UTF-8) or than
 // the input (UTF-8 to GBK), no zero byte, and the pointer forms give the same
 // bytes as the string forms and leave the rest of the buffer alone.
