@@ -29,16 +29,16 @@ ensure_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# ensure_locale NAME (e.g. de_DE.UTF-8): generates a glibc locale when missing.
+# ensure_locale LANG CHARSET (e.g. de_DE UTF-8): generates the glibc locale
+# LANG.CHARSET when missing.
 ensure_locale() {
-  local name=$1
+  local lang=$1 charset=$2
   local normalized
-  normalized=$(echo "$name" | sed 's/UTF-8/utf8/')
-  if locale -a 2>/dev/null | grep -qix "$normalized"; then return 0; fi
+  normalized=$(echo "$lang.$charset" | tr 'A-Z' 'a-z' | tr -d '-')
+  if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; then return 0; fi
   ensure_packages locales
-  local lang=${name%%.*}
-  say "generating locale $name"
-  as_root localedef -i "$lang" -f UTF-8 "$name" || true
+  say "generating locale $lang.$charset"
+  as_root localedef -i "$lang" -f "$charset" "$lang.$charset" || true
 }
 
 # The packages every build and test of the library needs on Debian 12.

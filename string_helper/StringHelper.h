@@ -72,46 +72,60 @@ class CORVANT_BASICDATA_API StringHelper {
 
   // ---- Hexadecimal text -------------------------------------------------
 
-  // Two upper-case hexadecimal digits per byte, zero bytes included; the text
-  // is also written to standard output, then a newline, then flushed.
+  // Two upper-case hexadecimal digits per byte, high half first, zero bytes
+  // included. The text is also written to std::cout, then a newline, then
+  // the stream is flushed; a failed write (even one that throws) leaves the
+  // result as it is.
   static std::string StringToHex(const std::string& bytes);
   // One byte per two characters (and one for a last single character), each
-  // piece read as strtol base 16 reads it, low eight bits kept: "4a4B" gives
-  // "JK", "ABC" gives AB 0C, "-1" gives FF, "G1" and "0x" give 00.
+  // piece read as strtol base 16 reads it in the "C" locale, low eight bits
+  // kept: white space (space, \t \n \v \f \r) and one sign may lead, a piece
+  // without a digit gives 00. "4a4B" gives "JK", "ABC" gives AB 0C, "-1"
+  // gives FF, "1G" gives 01, "G1" and "0x" give 00.
   static std::string HexToStr(const std::string& hex);
 
   // ---- Trimming, case and searching -------------------------------------
+  // Byte by byte, whatever the host's locale; multi-byte characters are not
+  // recognised as units.
 
   // Remove leading / trailing / both runs of the byte 0x20, in place. No
   // other byte (tab, NUL, full-width space) is a space here.
   static void TrimLeftSpace(std::string& text);
   static void TrimRightSpace(std::string& text);
   static void TrimSpace(std::string& text);
-  // Copies with the ASCII letters re-cased; every other byte unchanged.
+  // Copies with the ASCII letters A-Z / a-z re-cased; every other byte,
+  // 0x80 to 0xFF included, unchanged.
   static std::string strToLower(std::string text);
   static std::string strToUpper(std::string text);
   // Copies with only the first byte re-cased when it is an ASCII letter.
   static std::string strFirstLower(std::string text);
   static std::string strFirstUpper(std::string text);
-  // Position of the first / last byte equal to `c`, or -1.
+  // Position of the first / last byte equal to `c`, or -1. A position that
+  // an int cannot hold (texts of 2^31 bytes or more) is reported as -1 too.
   static int firstCharIndex(std::string text, char c);
   static int lastCharIndex(std::string text, char c);
-  // Whether `part` occurs in `text`; an empty `part` always does.
+  // Whether `part` occurs in `text` as a run of bytes; an empty `part`
+  // always does. Linear time.
   static bool isSubStr(std::string text, std::string part);
-  // Whether `text` begins / ends with `affix`; an empty `affix` always does.
+  // Whether `text` begins / ends with the affix; an empty one always does.
+  // These two and isSubStr serve texts of any length.
   static bool stringStartWith(std::string text, std::string prefix);
   static bool stringEndWith(std::string text, std::string suffix);
 
   // ---- Splitting and replacing ------------------------------------------
 
-  // The words of `text` up to its first NUL: maximal runs of bytes that are
-  // not in the NUL-terminated set `delimiters`. Never an empty word. A null
-  // `delimiters` is the empty set: the whole text is one word.
+  // The words of `text` up to its first NUL, in order: maximal runs of bytes
+  // that are not in the NUL-terminated set `delimiters` (a set of single
+  // bytes: ", " splits at commas and at spaces). Never an empty word; an
+  // empty text or one of delimiters only gives an empty list. A null
+  // `delimiters` is the empty set: the whole text up to its first NUL is one
+  // word. Reentrant; texts of any length.
   static std::vector<std::string> splitString(std::string text, const char* delimiters);
   // Replaces every occurrence of `search` in `text` by `replacement`, left
-  // to right in one pass; inserted text is never searched again. An empty
-  // `search` leaves `text` as it was. If memory runs out, `text` is
-  // unchanged.
+  // to right, non-overlapping, in one linear pass; inserted text is never
+  // searched again ("aaa", "a", "aa" gives "aaaaaa"). An empty `search`
+  // leaves `text` as it was. If memory runs out, `text` is unchanged. Texts
+  // of any length.
   static void string_replace(std::string& text, const std::string& search,
                              const std::string& replacement);
 
@@ -128,7 +142,9 @@ class CORVANT_BASICDATA_API StringHelper {
   // without leading zeros ("5742"), 7 "2025-03-07 09:05:07.42"; any other
   // value "2025-03-07 09:05:07".
   static std::string currTimeStr(int selector);
-  // The local date `days` whole 86,400-second periods from now, "%Y%m%d".
+  // The local date `days` whole 86,400-second periods from now, "%Y%m%d",
+  // the offset taken in 64 bits; empty where the platform cannot break the
+  // instant down (Windows: before 1970 or after 3000).
   static std::string dateTo(int days);
 
   // ---- Paths ------------------------------------------------------------

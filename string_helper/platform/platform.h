@@ -31,21 +31,29 @@ void utf8ToAnsi(const char* text, std::size_t n, std::string& out);
 // ---- Clock ----------------------------------------------------------------
 
 // One reading of the clock: calendar seconds since 1970-01-01 00:00 UTC and
-// the milliseconds within that second.
+// the milliseconds (0 to 999) within that second. Both fields come from the
+// same instant. POSIX: clock_gettime(CLOCK_REALTIME). Windows: _time64 for
+// the seconds and GetLocalTime for the milliseconds, read so that they agree
+// (see windows.cpp).
 struct ClockReading {
   std::int64_t seconds;
   int milliseconds;
 };
 ClockReading readClock();
-// Breaks `seconds` down into local time; false when the platform cannot.
+// Breaks `seconds` down into local time in `out`, which belongs to the
+// caller (localtime_r, _localtime64_s); false when the platform cannot
+// (Windows: before 1970 or after the year 3000).
 bool toLocalTime(std::int64_t seconds, std::tm& out);
-// Turns a broken-down local time back into calendar seconds; false when the
-// platform cannot.
+// Turns a broken-down local time back into calendar seconds (mktime,
+// _mktime64), normalising `local`; false when the platform cannot.
 bool fromLocalTime(std::tm& local, std::int64_t& seconds);
 
 // ---- Identifiers ----------------------------------------------------------
 
-// A new random GUID, field by field. False when the system cannot make one.
+// A new random GUID, field by field. POSIX: 16 bytes of getrandom (or
+// /dev/urandom) shaped as an RFC 4122 version 4 identifier (version nibble 4
+// in data3, variant bits 10 at the top of data4[0]). Windows: CoCreateGuid.
+// False when the system cannot make one; `out` is then unspecified.
 struct GuidFields {
   std::uint32_t data1;
   std::uint16_t data2;
@@ -56,8 +64,11 @@ bool newGuid(GuidFields& out);
 
 // ---- File status ----------------------------------------------------------
 
-// The file-type bits of `path` (0x4000 directory, 0x8000 regular file, 0 for
-// anything else); false when the status call fails.
+// The type of what `path` names (stat, _stat64i32; links are followed), as
+// 0x4000 for a directory, 0x8000 for a regular file and 0 for anything else;
+// false when the status call fails.
+constexpr unsigned kDirectoryBit = 0x4000;
+constexpr unsigned kRegularFileBit = 0x8000;
 bool fileTypeBits(const char* path, unsigned& typeBits);
 
 }  // namespace platform

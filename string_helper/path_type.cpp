@@ -1,0 +1,31 @@
+// StringHelper: path classification (pathType).
+#include <iostream>
+#include <string>
+
+#include "string_helper/StringHelper.h"
+#include "string_helper/platform/platform.h"
+
+namespace CorvantSpace {
+
+int StringHelper::pathType(std::string path) {
+  unsigned typeBits = 0;
+  int code = -2;
+  const char* line = "error, doesn't exist";
+  // The path goes to the status call exactly as given, up to its first NUL.
+  if (platform::fileTypeBits(path.c_str(), typeBits)) {
+    if ((typeBits & platform::kDirectoryBit) != 0) {
+      code = 0;
+      line = "it's a directory";
+    } else if ((typeBits & platform::kRegularFileBit) != 0) {
+      code = 1;
+      line = "it's a file";
+    } else {
+      code = -1;
+      line = "not file not directory";
+    }
+  }
+  std::cout << line << std::endl;
+  return code;
+}
+
+}  // namespace CorvantSpace

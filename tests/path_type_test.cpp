@@ -1,0 +1,171 @@
+// pathType through the shipped library: its code and its one flushed line on
+// standard output, for each kind of object a path can name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <stdio_ext.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include "string_helper/StringHelper.h"
+#include "tests/test_support/StreamCapture.h"
+#include "tests/test_support/TempDir.h"
+
+namespace {
+
+using CorvantSpace::StringHelper;
+namespace fs = std::filesystem;
+
+// pathType(path) must give `code` and exactly `line` and a newline, already
+// flushed to the descriptor when it returns.
+void expectPathType(const std::string& path, int code, const std::string& line) {
+  int got = 0;
+  std::string reached;
+  std::string all;
+  bool pending = false;
+  {
+    corvant_test::StreamCapture out(stdout);
+    got = StringHelper::pathType(path);
+#if defined(__GLIBC__)
+    pending = __fpending(stdout) != 0;
+#endif
+    reached = out.reached();
+    all = out.finish();
+  }
+  EXPECT_EQ(got, code) << path;
+  EXPECT_EQ(reached, line + "\n") << "what reached standard output before a flush of the test's own: " << path;
+  EXPECT_EQ(all, line + "\n") << path;
+  EXPECT_FALSE(pending) << "bytes left in the standard output buffer: " << path;
+}
+
+TEST(PathType, Directory) {
+  corvant_test::TempDir dir;
+  expectPathType(dir.path(), 0, "it's a directory");
+  expectPathType(".", 0, "it's a directory");
+#if !defined(_WIN32)
+  // (The Windows runtime refuses a directory path that ends in a separator.)
+  expectPathType(dir.path() + "/", 0, "it's a directory");
+#endif
+}
+
+TEST(PathType, RegularFile) {
+  corvant_test::TempDir dir;
+  const std::string file = dir.file("a file.txt");
+  corvant_test::writeFileBytes(file, "content");
+  expectPathType(file, 1, "it's a file");
+  const std::string empty = dir.file("empty");
+  corvant_test::writeFileBytes(empty, "");
+  expectPathType(empty, 1, "it's a file");
+}
+
+// A file whose size does not fit a signed 32-bit size is still a file.
+TEST(PathType, FileOfThreeGibibytes) {
+  corvant_test::TempDir dir;
+  const std::string file = dir.file("large");
+  corvant_test::writeFileBytes(file, "");
+  std::error_code ec;
+  fs::resize_file(file, (std::uintmax_t{3} << 30), ec);
+  if (ec) {
+    GTEST_SKIP() << "cannot make a sparse file here: " << ec.message();
+  }
+  expectPathType(file, 1, "it's a file");
+}
+
+TEST(PathType, MissingAndEmptyPaths) {
+  corvant_test::TempDir dir;
+  expectPathType(dir.file("no such thing"), -2, "error, doesn't exist");
+  expectPathType(dir.file("no such folder") + "/below", -2, "error, doesn't exist");
+  expectPathType("", -2, "error, doesn't exist");
+}
+
+// The path goes to the status call up to its first NUL, unchanged.
+TEST(PathType, PathIsTakenUpToItsFirstNul) {
+  corvant_test::TempDir dir;
+  expectPathType(dir.path() + std::string("\0/no such thing", 15), 0, "it's a directory");
+  expectPathType(" " + dir.path(), -2, "error, doesn't exist");
+}
+
+#if !defined(_WIN32)
+TEST(PathType, CharacterDevice) { expectPathType("/dev/null", -1, "not file not directory"); }
+
+TEST(PathType, Fifo) {
+  corvant_test::TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  expectPathType(fifo, -1, "not file not directory");
+}
+
+// A socket's file type (0140000) has both 0x4000 and 0x8000 set; it is
+// neither a directory nor a regular file.
+TEST(PathType, Socket) {
+  corvant_test::TempDir dir;
+  const std::string path = dir.file("s");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    GTEST_SKIP() << "temporary folder too deep for a socket path";
+  }
+  path.copy(address.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  expectPathType(path, -1, "not file not directory");
+  close(fd);
+}
+
+// A block device's file type (0060000) has the directory bit 0040000 set.
+TEST(PathType, BlockDevice) {
+  corvant_test::TempDir dir;
+  const std::string path = dir.file("block");
+  if (mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 200)) != 0) {
+    GTEST_SKIP() << "cannot make a block device node here";
+  }
+  expectPathType(path, -1, "not file not directory");
+}
+
+TEST(PathType, LinksAreFollowed) {
+  corvant_test::TempDir dir;
+  const std::string file = dir.file("target");
+  corvant_test::writeFileBytes(file, "x");
+  ASSERT_EQ(symlink(file.c_str(), dir.file("to file").c_str()), 0);
+  ASSERT_EQ(symlink(dir.path().c_str(), dir.file("to dir").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("nothing").c_str(), dir.file("dangling").c_str()), 0);
+  expectPathType(dir.file("to file"), 1, "it's a file");
+  expectPathType(dir.file("to dir"), 0, "it's a directory");
+  expectPathType(dir.file("dangling"), -2, "error, doesn't exist");
+}
+#endif
+
+// Each call writes one line of its own: a series of calls gives the lines in
+// order and nothing else.
+TEST(PathType, OneLinePerCall) {
+  corvant_test::TempDir dir;
+  const std::string file = dir.file("f");
+  corvant_test::writeFileBytes(file, "x");
+  std::string all;
+  int codes[4] = {};
+  {
+    corvant_test::StreamCapture out(stdout);
+    codes[0] = StringHelper::pathType(dir.path());
+    codes[1] = StringHelper::pathType(file);
+    codes[2] = StringHelper::pathType(dir.file("missing"));
+    codes[3] = StringHelper::pathType(file);
+    all = out.finish();
+  }
+  EXPECT_EQ(codes[0], 0);
+  EXPECT_EQ(codes[1], 1);
+  EXPECT_EQ(codes[2], -2);
+  EXPECT_EQ(codes[3], 1);
+  EXPECT_EQ(all, "it's a directory\nit's a file\nerror, doesn't exist\nit's a file\n");
+}
+
+}  // namespace
