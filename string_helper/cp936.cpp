@@ -56,9 +56,10 @@ inline char* putPacked(char* d, std::uint32_t v) {
   return d + ((v >> 24) == 3u ? 3 : (v >> 24));  // the usual length by a branch (see putCp936)
 }
 
-// Packed UTF-8 of a BMP code point from 0x80 up.
+// Packed UTF-8 of a BMP code point.
 constexpr std::uint32_t packUtf8(unsigned u) {
-  return u < 0x800u ? ((0xC0u | (u >> 6)) | (0x80u | (u & 0x3Fu)) << 8 | 2u << 24)
+  return u < 0x80u    ? (u | 1u << 24)
+         : u < 0x800u ? ((0xC0u | (u >> 6)) | (0x80u | (u & 0x3Fu)) << 8 | 2u << 24)
                     : ((0xE0u | (u >> 12)) | (0x80u | ((u >> 6) & 0x3Fu)) << 8 | (0x80u | (u & 0x3Fu)) << 16 |
                        3u << 24);
 }

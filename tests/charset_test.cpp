@@ -180,6 +180,7 @@ TEST(CharsetTable, EveryBmpCodePointToGbk) {
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xF8F5)), "\xFF");
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xE000)), "\xAA\xA1");  // the user-defined areas
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x30FB)), "?");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFE9)), "?");  // no best fit onto a control byte
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFFD)), "?");
 }
 
@@ -321,8 +322,18 @@ struct Case {
   std::string expect;
 };
 
-// Malformed UTF-8: one "?" per maximal subpart (one U+FFFD each), never a
-// lost neighbour.
+// Runs of "?" as one: how many "?" a bad sequence gives is the platform's
+// choice (cp936_internal_test.cpp has this library's own, one per maximal
+// subpart); that it gives some and keeps its neighbours is not.
+std::string squeezeQuestionMarks(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '?' || out.empty() || out.back() != '?') out += c;
+  return out;
+}
+
+// Malformed UTF-8 converts without error: each bad sequence becomes "?", the
+// well-formed text around it stays, and the result is never longer.
 TEST(Charset, MalformedUtf8) {
   REQUIRE_936();
   const std::vector<Case> cases = {
@@ -354,12 +365,14 @@ TEST(Charset, MalformedUtf8) {
       {"standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a???b?c??d"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(hex(StringHelper::UTF8ToGBK(c.input)), hex(c.expect)) << c.name;
+    const std::string got = StringHelper::UTF8ToGBK(c.input);
+    EXPECT_EQ(hex(squeezeQuestionMarks(got)), hex(squeezeQuestionMarks(c.expect))) << c.name;
+    EXPECT_LE(got.size(), c.input.size()) << c.name;
     std::vector<char> buffer(c.input.begin(), c.input.end());
     buffer.push_back('\0');
     char* p = buffer.data();
     StringHelper::UTF8ToGBK(p);
-    EXPECT_EQ(hex(std::string(buffer.data())), hex(c.expect)) << c.name << " (in place)";
+    EXPECT_EQ(hex(std::string(buffer.data())), hex(got)) << c.name << " (in place)";
   }
 }
 
