@@ -49,9 +49,9 @@ class CORVANT_BASICDATA_API StringHelper {
   // give with flags 0 (through UTF-16). Code page 936 off Windows is the one
   // Windows has, best-fit mappings included. Malformed input never fails:
   // - GBK: a lead byte 0x81-0xFE without a trail byte (0x40-0x7E, 0x80-0xFE)
-  //   after it becomes U+30FB, the code page's Unicode default character;
-  //   only the lead byte is taken, the byte after it converts on its own
-  //   (on Windows, the system's own rule applies).
+  //   after it becomes "?" (U+003F); only the lead byte is taken, the byte
+  //   after it converts on its own (on Windows, the system's own rule
+  //   applies).
   // - UTF-8: each maximal subpart of an ill-formed sequence (surrogate code
   //   points and overlong forms included) is one U+FFFD, and so one "?" in
   //   GBK; a character GBK lacks is "?", a supplementary one "??" (one per
