@@ -1,0 +1,143 @@
+// A save that finds no room on the disk reports a failure with a message
+// that names the file, keeps the stored row as it was, and the next save
+// succeeds once there is room again.
+//
+// Two stand-ins for a full disk: a file-size limit (RLIMIT_FSIZE, with
+// SIGXFSZ ignored), which works for every user, and a small tmpfs filled to
+// the last block, which needs a mount namespace and is skipped where the
+// machine does not allow one.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/faults/FaultSupport.h"
+#include "tests/test_support/TempDir.h"
+
+using namespace corvant_fault;
+
+namespace {
+
+bool saveStamp(int stamp, ChildReport& report, const char* what) {
+  BasicDataDAO d;
+  stampValues(d, stamp);
+  ResultMsg r = d.save(0);
+  return report.check(r.ok(), std::string(what) + ": " + r.msg);
+}
+
+int storedStamp() {
+  BasicDataDAO* found = nullptr;
+  ResultMsg r = BasicDataDAO::FindAll(found);
+  std::unique_ptr<BasicDataDAO> owned(found);
+  if (!r.ok() || !found) return -2;
+  return stampOf(*found);
+}
+
+// The part common to both stand-ins, run with the file open and the disk
+// full: the save fails clearly, nothing changes, and once `makeRoom` has run
+// the next save goes through.
+void saveOnFullDisk(const std::string& path, ChildReport& report, const std::function<void()>& makeRoom) {
+  BasicDataDAO d;
+  stampValues(d, 2);
+  ResultMsg r = d.save(0);
+  report.check(r.code != 0, "a save on a full disk reported success");
+  report.check(r.code == 13 || r.code == 10,
+               "code " + std::to_string(r.code) + " is neither 13 (disk full) nor 10 (I/O error): " + r.msg);
+  report.check(r.msg.find(path) != std::string::npos, "the message does not name the file: " + r.msg);
+  report.check(r.msg.find("T_BasicData_1") != std::string::npos ||
+                   r.msg.find("commit") != std::string::npos,
+               "the message does not say what failed: " + r.msg);
+  report.note("full-disk message: " + std::to_string(r.code) + " " + r.msg);
+  report.check(storedStamp() == 1, "after the failed save the row is not the one stored before");
+
+  makeRoom();
+  saveStamp(3, report, "the save after room was made");
+  report.check(storedStamp() == 3, "the save after room was made is not read back");
+  idm().close();
+  RawDb raw(path);
+  report.check(raw.scalar("PRAGMA integrity_check") == "ok", "integrity_check fails after the full disk");
+  report.check(raw.scalar("SELECT count(*) FROM T_BasicData_1") == "1", "the table does not hold one row");
+}
+
+}  // namespace
+
+TEST(FullDisk, FileSizeLimitFailsTheSaveAndKeepsTheRow) {
+  corvant_test::TempDir dir;
+  const std::string path = dir.file("ship.db");
+  ChildOutcome outcome = runInChild([&](ChildReport& report) {
+    if (!report.check(idm().open(path).ok(), "open")) return;
+    if (!saveStamp(1, report, "the first save")) return;
+    // Closing checkpoints and removes the write-ahead log: the next commit
+    // has to grow a fresh one from nothing.
+    idm().close();
+    if (!report.check(idm().open(path).ok(), "reopen")) return;
+    report.check(storedStamp() == 1, "the first save is not read back");
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit original = limit;
+    limit.rlim_cur = 1024;  // below one page of the log
+    if (!report.check(setrlimit(RLIMIT_FSIZE, &limit) == 0, "setrlimit")) return;
+    saveOnFullDisk(path, report, [&] { setrlimit(RLIMIT_FSIZE, &original); });
+  });
+  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+  EXPECT_EQ(outcome.skipped, "");
+
+  StoredState state = inspect(path);
+  EXPECT_EQ(state.integrity, "ok");
+  EXPECT_EQ(state.rows, "1");
+  EXPECT_EQ(state.stamp, 3);
+}
+
+TEST(FullDisk, FullTmpfsFailsTheSaveAndKeepsTheRow) {
+  corvant_test::TempDir dir;
+  const std::string mountPoint = dir.file("small");
+  ASSERT_EQ(mkdir(mountPoint.c_str(), 0700), 0);
+  ChildOutcome outcome = runInChild([&](ChildReport& report) {
+    // A mount namespace of this child's own: the tmpfs is gone when it ends.
+    if (unshare(CLONE_NEWNS) != 0) {
+      report.skip(std::string("no mount namespace here (unshare: ") + std::strerror(errno) + ")");
+      return;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+      report.skip(std::string("cannot mount a tmpfs here (") + std::strerror(errno) + ")");
+      return;
+    }
+    const std::string path = mountPoint + "/ship.db";
+    if (!report.check(idm().open(path).ok(), "open")) return;
+    if (!saveStamp(1, report, "the first save")) return;
+    idm().close();
+    if (!report.check(idm().open(path).ok(), "reopen")) return;
+    report.check(storedStamp() == 1, "the first save is not read back");
+
+    // Fill the disk to its last byte.
+    const std::string filler = mountPoint + "/filler";
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!report.check(fd >= 0, "cannot make the filler file")) return;
+    std::vector<char> block(4096, 'x');
+    std::size_t size = block.size();
+    for (;;) {
+      ssize_t n = ::write(fd, block.data(), size);
+      if (n > 0) continue;
+      if (size == 1) break;
+      size /= 2;
+    }
+    ::close(fd);
+    report.note("tmpfs filled");
+    saveOnFullDisk(path, report, [&] { ::unlink(filler.c_str()); });
+    StoredState state = inspect(path);
+    report.check(state.stamp == 3, "the row on the tmpfs is not the last save");
+    umount(mountPoint.c_str());
+  });
+  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+}
