@@ -126,36 +126,6 @@ bool ansiIs936() { return StringHelper::GBKToUTF8("\xD6\xD0\xCE\xC4") == "\xE4\x
 
 const std::string kBadPair = "\xE3\x83\xBB";  // U+30FB, what an invalid pair's lead byte gives
 
-// On Windows the Windows services convert, and the substitutes for malformed
-// input and for characters that the code page lacks are theirs: where they
-// differ from this converter's (Wine's do; tests/agreement lists where),
-// these tests check only that a substitute stands where one is due.
-#if defined(_WIN32)
-constexpr bool kSystemSubstitutes = true;
-#else
-constexpr bool kSystemSubstitutes = false;
-#endif
-
-// Whether `got` is `expect` but for the substitutes the system chose: the
-// same text before the first substitute that `expect` has (`substitute`),
-// then U+30FB or "?".
-bool sameButForSubstitute(const std::string& got, const std::string& expect, const std::string& substitute) {
-  if (got == expect) return true;
-  if (!kSystemSubstitutes) return false;
-  const std::size_t at = expect.find(substitute);
-  if (at == std::string::npos || got.compare(0, at, expect, 0, at) != 0) return false;
-  return got.compare(at, kBadPair.size(), kBadPair) == 0 || got.compare(at, 1, "?") == 0;
-}
-
-// `text` with each run of "?" written as one.
-std::string oneQuestionMarkPerRun(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != '?' || out.empty() || out.back() != '?') out += c;
-  }
-  return out;
-}
-
 // ---- The whole code page ----------------------------------------------------
 
 TEST(CharsetTable, ReferenceCoversTheWholeCodePage) {
@@ -185,8 +155,7 @@ TEST(CharsetTable, EverySingleByteToUtf8) {
     } else {
       expect = kBadPair;  // a lead byte with nothing after it
     }
-    const std::string got = StringHelper::GBKToUTF8(bytesOf(b));
-    EXPECT_TRUE(sameButForSubstitute(got, expect, kBadPair)) << "byte " << b << ": " << hex(got);
+    EXPECT_EQ(StringHelper::GBKToUTF8(bytesOf(b)), expect) << "byte " << b;
   }
 }
 
@@ -204,12 +173,7 @@ TEST(CharsetTable, EveryBmpCodePointToGbk) {
       expect = it == ref.back.end() ? "?" : bytesOf(it->second);
       mapped += it != ref.back.end();
     }
-    const std::string got = StringHelper::UTF8ToGBK(utf8(cp));
-    // A best fit to a single byte (the code point is not that byte's
-    // character) is a substitute for a character the code page lacks.
-    const bool bestFitByte = cp >= 0x80 && expect.size() == 1 && static_cast<unsigned char>(expect[0]) < 0x80;
-    if (kSystemSubstitutes && bestFitByte && got == "?") continue;
-    ASSERT_EQ(hex(got), hex(expect)) << std::hex << "U+" << static_cast<unsigned>(cp);
+    ASSERT_EQ(hex(StringHelper::UTF8ToGBK(utf8(cp))), hex(expect)) << std::hex << "U+" << static_cast<unsigned>(cp);
   }
   EXPECT_GT(mapped, 23940u - 100);  // best fit adds to the round trips
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x20AC)), "\x80");
@@ -350,7 +314,7 @@ TEST(Charset, ZeroByteEndsTheText) {
   EXPECT_EQ(StringHelper::GBKToUTF8(gbk), "\xE4\xB8\xAD");
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf), "\xD6\xD0");
   // A lead byte right before the zero byte has no trail byte.
-  EXPECT_TRUE(sameButForSubstitute(StringHelper::GBKToUTF8(std::string("a\xD6\0\xD0", 4)), "a" + kBadPair, kBadPair));
+  EXPECT_EQ(StringHelper::GBKToUTF8(std::string("a\xD6\0\xD0", 4)), "a" + kBadPair);
 }
 
 struct Case {
@@ -391,15 +355,13 @@ TEST(Charset, MalformedUtf8) {
       // The example of the Unicode Standard's chapter 3 (U+FFFD substitution).
       {"standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a???b?c??d"},
   };
-  // The system's substitutes may stand for a different number of bytes.
-  const auto shown = [](const std::string& t) { return hex(kSystemSubstitutes ? oneQuestionMarkPerRun(t) : t); };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown(StringHelper::UTF8ToGBK(c.input)), shown(c.expect)) << c.name;
+    EXPECT_EQ(hex(StringHelper::UTF8ToGBK(c.input)), hex(c.expect)) << c.name;
     std::vector<char> buffer(c.input.begin(), c.input.end());
     buffer.push_back('\0');
     char* p = buffer.data();
     StringHelper::UTF8ToGBK(p);
-    EXPECT_EQ(shown(std::string(buffer.data())), shown(c.expect)) << c.name << " (in place)";
+    EXPECT_EQ(hex(std::string(buffer.data())), hex(c.expect)) << c.name << " (in place)";
   }
 }
 
@@ -420,8 +382,7 @@ TEST(Charset, InvalidGbkPairs) {
       {"lead before a lead", "\xD6\xD6\xD0", "\xE7\xA7\x8D" + kBadPair},  // D6D6 is a code, D0 alone a lead
   };
   for (const Case& c : cases) {
-    const std::string got = StringHelper::GBKToUTF8(c.input);
-    EXPECT_TRUE(sameButForSubstitute(got, c.expect, kBadPair)) << c.name << ": " << hex(got);
+    EXPECT_EQ(hex(StringHelper::GBKToUTF8(c.input)), hex(c.expect)) << c.name;
   }
 }
 

@@ -61,9 +61,6 @@ bool sameDouble(double a, double b) {
 // ---- Oracles: the C library; call them while the "C" locale is set ----------
 
 std::string printfOracle(double v) {
-  // A NaN with its sign bit set is "-nan" as glibc prints it, the form the
-  // library gives on every platform; MinGW's printf drops the sign.
-  if (std::isnan(v) && std::signbit(v)) return "-nan";
   char buffer[64];
   const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
   return std::string(buffer, static_cast<std::size_t>(n));
@@ -77,13 +74,7 @@ int intOracle(const std::string& text) {
   return static_cast<int>(v);
 }
 
-double doubleOracle(const std::string& text) {
-  // No conversion gives 0, as C says; MinGW's strtod gives -0 after a lone
-  // minus sign.
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return end == text.c_str() ? 0.0 : v;
-}
+double doubleOracle(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // ---- Random inputs ---------------------------------------------------------
 
