@@ -6,6 +6,8 @@
 //   save:     BEGIN IMMEDIATE; read the first row; upsert the record's row
 //             (id and 44 bound values); COMMIT.
 //   FindByID: one prepared SELECT by id, 45 columns read into a record.
+//
+// Times are wall-clock times: a save waits for its writes to the file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -260,7 +262,7 @@ void BM_Persistence_save_BasicDataDAO(benchmark::State& state) {
   if (record.id != db.storedId) state.SkipWithError("save did not keep the stored row");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_Persistence_save_BasicDataDAO);
+BENCHMARK(BM_Persistence_save_BasicDataDAO)->UseRealTime();
 
 void BM_Persistence_save_RawSqlite(benchmark::State& state) {
   Databases& db = databases();
@@ -276,7 +278,7 @@ void BM_Persistence_save_RawSqlite(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_Persistence_save_RawSqlite);
+BENCHMARK(BM_Persistence_save_RawSqlite)->UseRealTime();
 
 void BM_Persistence_FindByID_BasicDataDAO(benchmark::State& state) {
   Databases& db = databases();
@@ -292,7 +294,7 @@ void BM_Persistence_FindByID_BasicDataDAO(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_Persistence_FindByID_BasicDataDAO);
+BENCHMARK(BM_Persistence_FindByID_BasicDataDAO)->UseRealTime();
 
 void BM_Persistence_FindByID_RawSqlite(benchmark::State& state) {
   Databases& db = databases();
@@ -306,6 +308,6 @@ void BM_Persistence_FindByID_RawSqlite(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_Persistence_FindByID_RawSqlite);
+BENCHMARK(BM_Persistence_FindByID_RawSqlite)->UseRealTime();
 
 }  // namespace

@@ -38,12 +38,15 @@ ResultMsg DAO::save(int /*reserved*/) {
   if (!manager) return noManager();
   std::unique_ptr<Mapper> mapper(createMapper());
   if (!mapper) return noMapper(*this);
-  auto row = std::make_unique<TableRecord>();
+  InstanceDataManager::Store& store = manager->store();
+  std::unique_ptr<TableRecord> row = store.blankRecord();
   if (mapper->daoToRecord(*row, this) != 0) {
     return ResultMsg{kError, "the mapper of table " + mapper->getTableName() + " cannot write this record"};
   }
   if (row->tableName.empty()) row->tableName = mapper->getTableName();
-  return manager->store().saveRow(*row, id);
+  ResultMsg saved = store.saveRow(*row, id);
+  store.keepRecord(std::move(row));
+  return saved;
 }
 
 ResultMsg DAO::delself(int /*reserved*/) {

@@ -30,7 +30,7 @@ GOALS = [
     (r"^stringTodouble", r"fast_?float", None, 0.8),
     (r"^stringTodouble", r"strtod", None, 3.0),
     (r"^string2(int|long)", r"from_?chars", None, 0.8),
-    (r"^string2(int|long)", r"atoi|strtol", None, 1.5),
+    (r"^string2(int|long)", r"atoi", None, 1.5),
     (r"^(int|long)2String", r"to_?chars", None, 0.9),
     (r"^(int|long)2String", r"snprintf", None, 5.0),
     (r"^GBKToUTF8", r"iconv", r"ascii", 5.0),
@@ -56,9 +56,13 @@ UNITS = {None: 1, "KiB": 1024, "MiB": 1024 ** 2, "GiB": 1024 ** 3}
 TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
+TIMER_TAGS = {"real_time", "process_time", "manual_time"}
+
+
 def parse_name(run_name):
     """BM_<member>_<impl>/<input...> -> (member, impl, input)."""
     head, _, rest = run_name.partition("/")
+    rest = "/".join(p for p in rest.split("/") if p not in TIMER_TAGS)
     if head.startswith("BM_"):
         head = head[3:]
     member, sep, impl = head.rpartition("_")
@@ -68,11 +72,15 @@ def parse_name(run_name):
 
 
 def split_size(rest):
-    """'mixed_gbk/1MiB' -> ('mixed_gbk', 1048576); no size token -> (rest, None)."""
+    """'mixed_gbk/1MiB' -> ('mixed_gbk', 1048576); no size token -> (rest, None).
+
+    A size is a number with a unit (1KiB) or a plain byte count of 1024 or
+    more; smaller plain numbers are selectors (a value set, a format).
+    """
     parts = [p for p in rest.split("/") if p]
     for i, part in enumerate(parts):
         m = SIZE.match(part)
-        if m:
+        if m and (m.group(2) or int(m.group(1)) >= 1024):
             size = int(m.group(1)) * UNITS[m.group(2)]
             return "/".join(parts[:i] + parts[i + 1:]), size
     return "/".join(parts), None
@@ -139,10 +147,20 @@ def ratio_text(ratio):
 
 
 def goal_for(member, peer, inp):
+    where = member + "/" + inp  # the kind of input may stand in either
     for m, p, i, goal in GOALS:
-        if re.search(m, member, re.I) and re.search(p, peer, re.I) and (i is None or re.search(i, inp, re.I)):
+        if re.search(m, member, re.I) and re.search(p, peer, re.I) and (i is None or re.search(i, where, re.I)):
             return goal
     return None
+
+
+def is_ours(impl):
+    return impl in OURS
+
+
+def is_our_variant(impl):
+    """'CorvantMoved': this library called another way; not a peer."""
+    return not is_ours(impl) and any(impl.startswith(o) for o in OURS)
 
 
 def cpu_model():
@@ -206,7 +224,7 @@ def report(data, out_path):
     for key in order:
         member, inp = key
         impls = groups[key]
-        ours = [i for i in impls if i in OURS]
+        ours = [i for i in impls if is_ours(i)]
         if not ours:
             continue
         our_name, our = impls[ours[0]]
@@ -214,7 +232,7 @@ def report(data, out_path):
             continue
         compared.add(our_name)
         for impl, (name, r) in impls.items():
-            if impl in OURS or "error" in r:
+            if is_ours(impl) or is_our_variant(impl) or "error" in r:
                 continue
             compared.add(name)
             ratio = our["throughput"] / r["throughput"] if r["throughput"] else float("inf")

@@ -18,31 +18,63 @@ constexpr int kMaxDecimals = 22;
 // it, and that text is the one the shortest-digits rule picks.
 constexpr double kDigitLimit = 1125899906842624.0;  // 2^50
 
+constexpr std::uint64_t kPow10Int[] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull};
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The number of decimal digits of 0 < n < 10^18.
 int digitCount(std::uint64_t n) {
   int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
+  while (count < 18 && n >= kPow10Int[count]) ++count;
   return count;
+}
+
+// Writes the `count` decimal digits of n so that they end just before `end`.
+void writeDigitsBefore(char* end, std::uint64_t n, int count) {
+  while (count >= 2) {
+    const std::size_t pair = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    end -= 2;
+    end[0] = kDigitPairs[pair];
+    end[1] = kDigitPairs[pair + 1];
+    count -= 2;
+  }
+  if (count) *--end = static_cast<char>('0' + n % 10);
 }
 
 // value == sign * digits * 10^exponent, digits without trailing zeros:
 // the form std::to_chars picks, fixed unless scientific is shorter.
 char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
-  char text[20];
   const int count = digitCount(digits);
-  for (int i = count - 1; i >= 0; --i) {
-    text[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
   const int sciExponent = exponent + count - 1;
   const int sciExponentAbs = sciExponent < 0 ? -sciExponent : sciExponent;
   const int sciLength = count + (count > 1 ? 1 : 0) + 2 + (sciExponentAbs >= 100 ? 3 : 2);
+  const int integerDigits = count + exponent;  // digits before the point in fixed form
   int fixedLength;
   if (exponent >= 0) {
-    fixedLength = count + exponent;
-  } else if (count + exponent > 0) {
+    fixedLength = integerDigits;
+  } else if (integerDigits > 0) {
     fixedLength = count + 1;
   } else {
     fixedLength = 2 - exponent;
@@ -51,25 +83,28 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
   if (negative) *out++ = '-';
   if (fixedLength <= sciLength) {
     if (exponent >= 0) {
-      for (int i = 0; i < count; ++i) *out++ = text[i];
-      for (int i = 0; i < exponent; ++i) *out++ = '0';
-    } else if (count + exponent > 0) {
-      const int integerDigits = count + exponent;
-      for (int i = 0; i < integerDigits; ++i) *out++ = text[i];
-      *out++ = '.';
-      for (int i = integerDigits; i < count; ++i) *out++ = text[i];
+      writeDigitsBefore(out + count, digits, count);
+      std::memset(out + count, '0', static_cast<std::size_t>(exponent));
+    } else if (integerDigits > 0) {
+      const int fractionDigits = -exponent;
+      writeDigitsBefore(out + count + 1, digits % kPow10Int[fractionDigits], fractionDigits);
+      out[integerDigits] = '.';
+      writeDigitsBefore(out + integerDigits, digits / kPow10Int[fractionDigits], integerDigits);
     } else {
-      *out++ = '0';
-      *out++ = '.';
-      for (int i = 0; i < -exponent - count; ++i) *out++ = '0';
-      for (int i = 0; i < count; ++i) *out++ = text[i];
+      out[0] = '0';
+      out[1] = '.';
+      std::memset(out + 2, '0', static_cast<std::size_t>(-integerDigits));
+      writeDigitsBefore(out + fixedLength, digits, count);
     }
-    return out;
+    return out + fixedLength;
   }
-  *out++ = text[0];
   if (count > 1) {
-    *out++ = '.';
-    for (int i = 1; i < count; ++i) *out++ = text[i];
+    writeDigitsBefore(out + count + 1, digits % kPow10Int[count - 1], count - 1);
+    out[1] = '.';
+    out[0] = static_cast<char>('0' + digits / kPow10Int[count - 1]);
+    out += count + 1;
+  } else {
+    *out++ = static_cast<char>('0' + digits);
   }
   *out++ = 'e';
   *out++ = sciExponent < 0 ? '-' : '+';
@@ -107,13 +142,23 @@ char* writeRealText(char* first, double value) {
       if (n != 0 && static_cast<double>(n) / kPow10[k] == magnitude) {
         std::uint64_t digits = static_cast<std::uint64_t>(n);
         int exponent = -k;
-        while (digits % 10000 == 0) {
+        // Trailing zeros off, in steps of 8, 4, 2 and 1 digits (constant
+        // divisors, which compile to multiplications).
+        while (digits % 100000000 == 0) {
+          digits /= 100000000;
+          exponent += 8;
+        }
+        if (digits % 10000 == 0) {
           digits /= 10000;
           exponent += 4;
         }
-        while (digits % 10 == 0) {
+        if (digits % 100 == 0) {
+          digits /= 100;
+          exponent += 2;
+        }
+        if (digits % 10 == 0) {
           digits /= 10;
-          ++exponent;
+          exponent += 1;
         }
         return format(first, negative, digits, exponent);
       }

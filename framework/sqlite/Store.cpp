@@ -309,8 +309,12 @@ ResultMsg InstanceDataManager::Store::tableExists(const std::string& table, bool
   return ResultMsg{};
 }
 
-ResultMsg InstanceDataManager::Store::ensureTable(const TableRecord& row) {
-  std::string sql = "CREATE TABLE IF NOT EXISTS ";
+namespace {
+
+std::string createTableSql(const TableRecord& row) {
+  std::string sql;
+  sql.reserve(64 + static_cast<std::size_t>(row.columnCount) * 40);
+  sql = "CREATE TABLE IF NOT EXISTS ";
   appendQuoted(sql, row.tableName);
   sql += " (\"id\" INTEGER PRIMARY KEY";
   for (int i = 0; i < row.columnCount; ++i) {
@@ -319,7 +323,63 @@ ResultMsg InstanceDataManager::Store::ensureTable(const TableRecord& row) {
     sql += declaredType(row.columnTypes[i]);
   }
   sql += ')';
-  return execute(sql.c_str(), "cannot create table " + row.tableName);
+  return sql;
+}
+
+std::string insertSql(const TableRecord& row, bool isNew) {
+  std::string sql;
+  sql.reserve(64 + static_cast<std::size_t>(row.columnCount) * 80);
+  sql = "INSERT INTO ";
+  appendQuoted(sql, row.tableName);
+  if (row.columnCount == 0) {
+    sql += isNew ? " DEFAULT VALUES" : " (\"id\") VALUES (?1) ON CONFLICT(\"id\") DO NOTHING";
+    return sql;
+  }
+  sql += " (";
+  if (!isNew) sql += "\"id\", ";
+  for (int i = 0; i < row.columnCount; ++i) {
+    if (i) sql += ", ";
+    appendQuoted(sql, row.columnNames[i]);
+  }
+  sql += ") VALUES (";
+  const int placeholders = row.columnCount + (isNew ? 0 : 1);
+  for (int i = 0; i < placeholders; ++i) sql += i ? ", ?" : "?";
+  sql += ')';
+  if (!isNew) {
+    sql += " ON CONFLICT(\"id\") DO UPDATE SET ";
+    for (int i = 0; i < row.columnCount; ++i) {
+      if (i) sql += ", ";
+      appendQuoted(sql, row.columnNames[i]);
+      sql += "=excluded.";
+      appendQuoted(sql, row.columnNames[i]);
+    }
+  }
+  return sql;
+}
+
+}  // namespace
+
+bool InstanceDataManager::Store::SaveSql::matches(const TableRecord& row) const {
+  if (row.tableName != table || static_cast<std::size_t>(row.columnCount) != names.size()) return false;
+  for (int i = 0; i < row.columnCount; ++i) {
+    if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
+  }
+  return true;
+}
+
+const InstanceDataManager::Store::SaveSql& InstanceDataManager::Store::saveSqlFor(const TableRecord& row,
+                                                                                   bool isNew) {
+  if (!m_saveSql.matches(row)) {
+    m_saveSql.table = row.tableName;
+    m_saveSql.names.assign(row.columnNames, row.columnNames + row.columnCount);
+    m_saveSql.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
+    m_saveSql.create = createTableSql(row);
+    m_saveSql.insert[0].clear();
+    m_saveSql.insert[1].clear();
+  }
+  std::string& insert = m_saveSql.insert[isNew ? 1 : 0];
+  if (insert.empty()) insert = insertSql(row, isNew);
+  return m_saveSql;
 }
 
 ResultMsg InstanceDataManager::Store::saveRow(const TableRecord& row, int& id) {
@@ -335,37 +395,14 @@ ResultMsg InstanceDataManager::Store::saveRow(const TableRecord& row, int& id) {
 
   int newId = id;
   ResultMsg result = runInTransaction([&]() -> ResultMsg {
-    ResultMsg created = ensureTable(row);
+    // The statements' texts are made once for each shape of row (table,
+    // column names and types) and kept while the same shape is saved.
+    const bool isNew = id == DAO::kNewRecordId;
+    const SaveSql& sql = saveSqlFor(row, isNew);
+    ResultMsg created = execute(sql.create.c_str(), "cannot create table " + row.tableName);
     if (!created.ok()) return created;
 
-    const bool isNew = id == DAO::kNewRecordId;
-    std::string sql = "INSERT INTO ";
-    appendQuoted(sql, row.tableName);
-    if (row.columnCount == 0) {
-      sql += isNew ? " DEFAULT VALUES" : " (\"id\") VALUES (?1) ON CONFLICT(\"id\") DO NOTHING";
-    } else {
-      sql += " (";
-      if (!isNew) sql += "\"id\", ";
-      for (int i = 0; i < row.columnCount; ++i) {
-        if (i) sql += ", ";
-        appendQuoted(sql, row.columnNames[i]);
-      }
-      sql += ") VALUES (";
-      const int placeholders = row.columnCount + (isNew ? 0 : 1);
-      for (int i = 0; i < placeholders; ++i) sql += i ? ", ?" : "?";
-      sql += ')';
-      if (!isNew) {
-        sql += " ON CONFLICT(\"id\") DO UPDATE SET ";
-        for (int i = 0; i < row.columnCount; ++i) {
-          if (i) sql += ", ";
-          appendQuoted(sql, row.columnNames[i]);
-          sql += "=excluded.";
-          appendQuoted(sql, row.columnNames[i]);
-        }
-      }
-    }
-
-    sqlite3_stmt* statement = prepare(sql);
+    sqlite3_stmt* statement = prepare(sql.insert[isNew ? 1 : 0]);
     if (!statement) return failure(action);
     CachedStatement use(statement);
     int index = 1;
@@ -388,6 +425,28 @@ ResultMsg InstanceDataManager::Store::saveRow(const TableRecord& row, int& id) {
   });
   if (result.ok()) id = newId;
   return result;
+}
+
+std::unique_ptr<TableRecord> InstanceDataManager::Store::blankRecord() {
+  std::unique_ptr<TableRecord> record;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    record = std::move(m_spareRow);
+  }
+  if (!record) return std::make_unique<TableRecord>();
+  record->tableName.clear();
+  for (int i = 0; i < TableRecord::kMaxColumns; ++i) {
+    record->columnNames[i].clear();
+    record->columnTypes[i] = kColumnNull;
+    record->columnValues[i].clear();
+  }
+  record->columnCount = 0;
+  return record;
+}
+
+void InstanceDataManager::Store::keepRecord(std::unique_ptr<TableRecord> record) {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  if (!m_spareRow) m_spareRow = std::move(record);
 }
 
 ResultMsg InstanceDataManager::Store::deleteRow(const std::string& table, int id) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
@@ -44,6 +45,12 @@ class InstanceDataManager::Store {
   ResultMsg deleteRow(const std::string& table, int id);
   ResultMsg deleteAll(const std::string& table);
 
+  // A TableRecord as new (every slot empty), for a record to be written
+  // into; the one last handed back when there is one, so that its strings
+  // keep their room. Hand it back with keepRecord when done.
+  std::unique_ptr<TableRecord> blankRecord();
+  void keepRecord(std::unique_ptr<TableRecord> record);
+
   // Called once per row read; a failure stops the reading and is answered.
   using RowSink = std::function<ResultMsg(TableRecord&)>;
   // Reads the rows of `table` (only the one with *id when `id` is set) in
@@ -60,7 +67,16 @@ class InstanceDataManager::Store {
   ResultMsg execute(const char* sql, const std::string& action);
   sqlite3_stmt* prepare(const std::string& sql);
   ResultMsg tableExists(const std::string& table, bool& exists);
-  ResultMsg ensureTable(const TableRecord& row);
+  // The texts of the statements that save a row of one shape.
+  struct SaveSql {
+    std::string table;
+    std::vector<std::string> names;
+    std::vector<int> types;
+    std::string create;     // CREATE TABLE IF NOT EXISTS
+    std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
+    bool matches(const TableRecord& row) const;
+  };
+  const SaveSql& saveSqlFor(const TableRecord& row, bool isNew);
   void finalizeAll();
 
   mutable std::recursive_mutex m_mutex;
@@ -69,8 +85,11 @@ class InstanceDataManager::Store {
   int m_busyTimeoutMs = 10000;
   int m_transactionDepth = 0;
   std::unordered_map<std::string, sqlite3_stmt*> m_statements;
-  // The TableRecord that selectRows fills, kept between calls.
+  // The TableRecord that selectRows fills and blankRecord hands out, kept
+  // between calls.
   std::unique_ptr<TableRecord> m_spareRow;
+  // The statement texts of the last shape of row saved.
+  SaveSql m_saveSql;
 };
 
 }  // namespace CorvantSpace
