@@ -1,7 +1,9 @@
 # corvant_set_warnings(<target>): the project's warning set on one target.
 function(corvant_set_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /permissive-)
+    # C4251/C4275: members and bases of exported classes are standard-library
+    # types; every module of a host is built with the same compiler.
+    target_compile_options(${target} PRIVATE /W4 /permissive- /wd4251 /wd4275)
     if(CORVANT_WERROR)
       target_compile_options(${target} PRIVATE /WX)
     endif()

@@ -24,6 +24,11 @@ ResultMsg noMapper(DAO& dao) {
 
 }  // namespace
 
+// Defined here as well, so that the DLL exports it: MinGW's GCC imports the
+// constant of a dllimport class from the DLL when a host binds a reference
+// to it (as EXPECT_EQ does).
+constexpr int DAO::kNewRecordId;
+
 DAO::DAO() : id(kNewRecordId) {}
 
 DAO::~DAO() = default;

@@ -2,6 +2,9 @@
 
 namespace CorvantSpace {
 
+// Defined here as well, so that the DLL exports it (see DAO::kNewRecordId).
+constexpr int TableRecord::kMaxColumns;
+
 std::string TableRecord::getColumnValue(std::string name) {
   for (int i = 0; i < kMaxColumns; ++i) {
     if (columnNames[i] == name) return columnValues[i];

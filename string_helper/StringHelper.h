@@ -41,16 +41,29 @@ class CORVANT_BASICDATA_API StringHelper {
   static double stringTodouble(std::string text);
 
   // ---- Character sets (the ANSI code page is 936 everywhere but Windows) --
+  //
+  // Both directions give what MultiByteToWideChar then WideCharToMultiByte
+  // give with flags 0 (through UTF-16). Code page 936 off Windows is the one
+  // Windows has, best-fit mappings included. Malformed input never fails:
+  // - GBK: a lead byte 0x81-0xFE without a trail byte (0x40-0x7E, 0x80-0xFE)
+  //   after it becomes U+30FB, the code page's Unicode default character;
+  //   only the lead byte is taken, the byte after it converts on its own
+  //   (on Windows, the system's own rule applies).
+  // - UTF-8: each maximal subpart of an ill-formed sequence (surrogate code
+  //   points and overlong forms included) is one U+FFFD, and so one "?" in
+  //   GBK; a character GBK lacks is "?", a supplementary one "??" (one per
+  //   UTF-16 unit).
 
   // ANSI (GBK) text up to its first NUL, as UTF-8.
   static std::string GBKToUTF8(const std::string& text);
   // Rewrites the NUL-terminated GBK text at `text` as UTF-8 in the same
-  // buffer: k + 1 bytes (result and NUL) from its start, the rest of the
-  // buffer untouched, the pointer unchanged. The buffer must hold up to three
-  // times the input's length plus one byte.
+  // buffer: k + 1 bytes (result and NUL) from its start, written only once
+  // the conversion is complete; the rest of the buffer untouched, the pointer
+  // unchanged. The buffer must hold up to three times the input's length
+  // plus one byte.
   static void GBKToUTF8(char*& text);
-  // UTF-8 text up to its first NUL, as ANSI (GBK). Characters the code page
-  // lacks become "?"; malformed sequences too.
+  // UTF-8 text up to its first NUL, as ANSI (GBK). Never longer than the
+  // input.
   static std::string UTF8ToGBK(const std::string& text);
   // Rewrites the NUL-terminated UTF-8 text at `text` as GBK in the same
   // buffer, as GBKToUTF8(char*&) does; the result is never longer than the

@@ -186,7 +186,10 @@ TEST_F(Persistence, ThirdOfAUnitIsStoredWithFifteenDigits) {
   BasicDataDAO d;
   d.CLPP_1 = 1.0 / 3.0;
   ASSERT_TRUE(d.save(0).ok());
-  EXPECT_EQ(RawClient(path).scalar("SELECT CLPP_1 FROM T_BasicData_1"), "0.333333333333333");
+  // Compared as a number: how a REAL is shown as text differs between SQLite
+  // versions (3.53 shows this one as 0.33333333333333298).
+  EXPECT_EQ(RawClient(path).scalar("SELECT CLPP_1 = 0.333333333333333 AND CLPP_1 <> 1.0 / 3.0 FROM T_BasicData_1"),
+            "1");
 }
 
 TEST_F(Persistence, SecondRowFromAnotherClient) {

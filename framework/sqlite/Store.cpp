@@ -10,6 +10,7 @@
 
 #include "framework/DAO.h"
 #include "framework/DAOFinder.h"
+#include "framework/sqlite/RealText.h"
 
 namespace CorvantSpace {
 
@@ -22,10 +23,12 @@ constexpr const char* kNoDatabaseMessage =
 // name holds, it stays one identifier.
 void appendQuoted(std::string& sql, const std::string& name) {
   sql += '"';
-  for (char c : name) {
-    if (c == '"') sql += '"';
-    sql += c;
+  std::size_t from = 0;
+  for (std::size_t quote; (quote = name.find('"', from)) != std::string::npos; from = quote + 1) {
+    sql.append(name, from, quote + 1 - from);
+    sql += '"';
   }
+  sql.append(name, from, std::string::npos);
   sql += '"';
 }
 
@@ -71,7 +74,7 @@ int bindValue(sqlite3_stmt* statement, int index, int typeCode, const std::strin
 
 // The value of one result column as a TableRecord slot.
 void readValue(sqlite3_stmt* statement, int column, int& typeCode, std::string& text) {
-  char buffer[64];
+  char buffer[kRealTextCapacity > 64 ? kRealTextCapacity : 64];
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER: {
       typeCode = kColumnInteger;
@@ -83,8 +86,7 @@ void readValue(sqlite3_stmt* statement, int column, int& typeCode, std::string& 
     case SQLITE_FLOAT: {
       // Shortest text that reads back to the same double.
       typeCode = kColumnReal;
-      auto result = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_double(statement, column));
-      text.assign(buffer, result.ptr);
+      text.assign(buffer, writeRealText(buffer, sqlite3_column_double(statement, column)));
       break;
     }
     case SQLITE_TEXT: {
@@ -430,13 +432,16 @@ ResultMsg InstanceDataManager::Store::selectRows(const std::string& table, const
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
   const std::string action = "cannot read " + table;
-  bool exists = false;
-  ResultMsg checked = tableExists(table, exists);
-  if (!checked.ok() || !exists) return checked;
 
-  std::string sql = "SELECT * FROM ";
+  // Whether the table exists is asked in the same statement, so that one
+  // read serves both: a view or a temporary table of that name has no rows
+  // here, as a missing table has none.
+  std::string sql;
+  sql.reserve(160 + 2 * table.size());
+  sql = "SELECT * FROM ";
   appendQuoted(sql, table);
-  if (id) sql += " WHERE \"id\"=?1";
+  sql += id ? " WHERE \"id\"=?1 AND " : " WHERE ";
+  sql += "EXISTS (SELECT 1 FROM sqlite_master WHERE type='table' AND name=?2)";
   sql += " ORDER BY ";
   if (order) {
     appendQuoted(sql, order->columnName());
@@ -444,35 +449,65 @@ ResultMsg InstanceDataManager::Store::selectRows(const std::string& table, const
   }
   sql += "\"id\"";
 
-  sqlite3_stmt* statement = prepare(sql);
-  if (!statement) return failure(action);
-  CachedStatement use(statement);
-  if (id) sqlite3_bind_int64(statement, 1, *id);
+  // A statement that cannot be made, or that fails, on a table that does
+  // not exist means no rows; on one that does, a failure.
+  auto failedUnlessMissing = [&](const ResultMsg& failed) {
+    bool exists = false;
+    ResultMsg checked = tableExists(table, exists);
+    if (!checked.ok()) return checked;
+    return exists ? failed : ResultMsg{};
+  };
 
-  // One TableRecord serves every row: all rows have the same columns, so
-  // each row overwrites the same slots and the others stay empty.
-  auto row = std::make_unique<TableRecord>();
-  row->tableName = table;
-  int columns = -1;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    if (columns < 0) {
-      // Named after the first step: a statement re-prepared for a changed
-      // schema has the new columns only from then on.
-      columns = sqlite3_column_count(statement);
-      if (columns > TableRecord::kMaxColumns) columns = TableRecord::kMaxColumns;
-      for (int i = 0; i < columns; ++i) {
-        const char* name = sqlite3_column_name(statement, i);
-        row->columnNames[i] = name ? name : "";
+  sqlite3_stmt* statement = prepare(sql);
+  if (!statement) return failedUnlessMissing(failure(action));
+  ResultMsg failed;
+  {
+    CachedStatement use(statement);
+    if (id) sqlite3_bind_int64(statement, 1, *id);
+    sqlite3_bind_text(statement, 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+
+    // One TableRecord serves every row: all rows have the same columns, so
+    // each row overwrites the same slots and the others stay empty. It is
+    // kept for the next call (a call made from `sink` gets one of its own),
+    // and is made to look new before its first row is handed out.
+    std::unique_ptr<TableRecord> row = std::move(m_spareRow);
+    if (!row) row = std::make_unique<TableRecord>();
+    struct KeepSpare {
+      std::unique_ptr<TableRecord>& spare;
+      std::unique_ptr<TableRecord>& row;
+      ~KeepSpare() {
+        if (!spare) spare = std::move(row);
       }
-      row->columnCount = columns;
+    } keep{m_spareRow, row};
+    row->tableName = table;
+    int columns = -1;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (columns < 0) {
+        // Named after the first step: a statement re-prepared for a changed
+        // schema has the new columns only from then on.
+        columns = sqlite3_column_count(statement);
+        if (columns > TableRecord::kMaxColumns) columns = TableRecord::kMaxColumns;
+        for (int i = 0; i < columns; ++i) {
+          const char* name = sqlite3_column_name(statement, i);
+          row->columnNames[i] = name ? name : "";
+        }
+        for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
+          row->columnNames[i].clear();
+          row->columnTypes[i] = kColumnNull;
+          row->columnValues[i].clear();
+        }
+        row->columnCount = columns;
+      }
+      for (int i = 0; i < columns; ++i) readValue(statement, i, row->columnTypes[i], row->columnValues[i]);
+      ResultMsg taken = sink(*row);
+      if (!taken.ok()) return taken;
     }
-    for (int i = 0; i < columns; ++i) readValue(statement, i, row->columnTypes[i], row->columnValues[i]);
-    ResultMsg taken = sink(*row);
-    if (!taken.ok()) return taken;
+    if (rc == SQLITE_DONE) return ResultMsg{};
+    failed = failure(action);
   }
-  if (rc != SQLITE_DONE) return failure(action);
-  return ResultMsg{};
+  // Rows may have been handed out before a failure; the table then exists.
+  return failedUnlessMissing(failed);
 }
 
 }  // namespace CorvantSpace

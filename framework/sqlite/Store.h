@@ -7,6 +7,7 @@
 #define CORVANT_FRAMEWORK_SQLITE_STORE_H
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,8 @@ class InstanceDataManager::Store {
   int m_busyTimeoutMs = 10000;
   int m_transactionDepth = 0;
   std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+  // The TableRecord that selectRows fills, kept between calls.
+  std::unique_ptr<TableRecord> m_spareRow;
 };
 
 }  // namespace CorvantSpace

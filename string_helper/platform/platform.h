@@ -17,11 +17,15 @@ namespace platform {
 // ---- Code pages -----------------------------------------------------------
 
 // Appends to `out` the UTF-8 form of the ANSI-code-page text [text, text+n),
-// which holds no NUL. Windows: MultiByteToWideChar(CP_ACP) then
-// WideCharToMultiByte(CP_UTF8); elsewhere code page 936.
+// which holds no NUL and is followed by one (text[n] == 0). Windows:
+// MultiByteToWideChar(CP_ACP, 0) then WideCharToMultiByte(CP_UTF8, 0), each
+// counting then converting, length -1; elsewhere code page 936 (cp936.h).
+// The result holds no NUL.
 void ansiToUtf8(const char* text, std::size_t n, std::string& out);
 // Appends to `out` the ANSI-code-page form of the UTF-8 text [text, text+n),
-// which holds no NUL.
+// which holds no NUL and is followed by one. Windows:
+// MultiByteToWideChar(CP_UTF8, 0) then WideCharToMultiByte(CP_ACP, 0);
+// elsewhere code page 936.
 void utf8ToAnsi(const char* text, std::size_t n, std::string& out);
 
 // ---- Clock ----------------------------------------------------------------

@@ -1,0 +1,192 @@
+// GBKToUTF8 and UTF8ToGBK beside the C library's iconv ("CP936") and ICU's
+// ucnv_convert ("windows-936-2000"), on the same 1 MiB texts in one run:
+// mixed Chinese and ASCII, and pure ASCII. Each peer call returns a new
+// std::string, as the string forms do.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <unicode/ucnv.h>
+
+#include <cstdint>
+#include <string>
+
+#include "string_helper/StringHelper.h"
+
+using CorvantSpace::StringHelper;
+
+namespace {
+
+constexpr std::size_t kTextSize = 1 << 20;
+
+// 1 MiB of GBK: words of ASCII between runs of GB2312 ideographs (rows
+// 0xB0-0xF7), with punctuation of row 0xA1, about 40 % ASCII by bytes.
+const std::string& mixedGbk() {
+  static const std::string text = [] {
+    std::string t;
+    t.reserve(kTextSize + 64);
+    std::uint32_t r = 936;
+    auto next = [&r] { return r = r * 1103515245u + 12345u, (r >> 16) & 0x7FFF; };
+    while (t.size() < kTextSize) {
+      const unsigned ideographs = 2 + next() % 12;
+      for (unsigned i = 0; i < ideographs; ++i) {
+        const unsigned lead = 0xB0 + next() % 0x48;
+        unsigned trail = 0xA1 + next() % 0x5E;
+        if (lead == 0xD7 && trail >= 0xFA) trail -= 0x10;  // D7FA-D7FE: no GB2312 character
+        t += static_cast<char>(lead);
+        t += static_cast<char>(trail);
+      }
+      if (next() % 4 == 0) t += "\xA1\xA3";  // 。
+      const unsigned words = next() % 4;
+      for (unsigned w = 0; w < words; ++w) {
+        t += ' ';
+        const unsigned len = 2 + next() % 8;
+        for (unsigned i = 0; i < len; ++i) t += static_cast<char>('a' + next() % 26);
+      }
+      t += ' ';
+    }
+    t.resize(kTextSize);
+    if (static_cast<unsigned char>(t.back()) >= 0x80) t.back() = '.';  // no lead byte cut off
+    return t;
+  }();
+  return text;
+}
+
+const std::string& mixedUtf8() {
+  static const std::string text = StringHelper::GBKToUTF8(mixedGbk());
+  return text;
+}
+
+const std::string& ascii() {
+  static const std::string text = [] {
+    std::string t;
+    t.reserve(kTextSize);
+    std::uint32_t r = 65001;
+    while (t.size() < kTextSize) {
+      r = r * 1103515245u + 12345u;
+      t += static_cast<char>(0x20 + (r >> 16) % 0x5F);
+    }
+    return t;
+  }();
+  return text;
+}
+
+std::string viaIconv(iconv_t cd, const std::string& in, std::size_t bound) {
+  std::string out(bound, '\0');
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  char* dst = &out[0];
+  std::size_t dstLeft = out.size();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+std::string viaIcu(const char* to, const char* from, const std::string& in, std::size_t bound) {
+  std::string out(bound, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t len = ucnv_convert(to, from, &out[0], static_cast<int32_t>(out.size()), in.data(),
+                                   static_cast<int32_t>(in.size()), &status);
+  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(len) : 0);
+  return out;
+}
+
+void report(benchmark::State& state, const std::string& in, std::size_t outSize, std::size_t expect) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+  if (outSize != expect) state.SkipWithError("peer gave a result of another length");
+}
+
+// ---- GBK -> UTF-8 ---------------------------------------------------------------
+
+void gbkToUtf8Corvant(benchmark::State& state, const std::string& in) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out = StringHelper::GBKToUTF8(in);
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  report(state, in, size, StringHelper::GBKToUTF8(in).size());
+}
+
+void gbkToUtf8Iconv(benchmark::State& state, const std::string& in) {
+  iconv_t cd = iconv_open("UTF-8", "CP936");
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out = viaIconv(cd, in, in.size() * 3);
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  iconv_close(cd);
+  report(state, in, size, StringHelper::GBKToUTF8(in).size());
+}
+
+void gbkToUtf8Icu(benchmark::State& state, const std::string& in) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out = viaIcu("UTF-8", "windows-936-2000", in, in.size() * 3);
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  report(state, in, size, StringHelper::GBKToUTF8(in).size());
+}
+
+// ---- UTF-8 -> GBK ---------------------------------------------------------------
+
+void utf8ToGbkCorvant(benchmark::State& state, const std::string& in) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out = StringHelper::UTF8ToGBK(in);
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  report(state, in, size, StringHelper::UTF8ToGBK(in).size());
+}
+
+void utf8ToGbkIconv(benchmark::State& state, const std::string& in) {
+  iconv_t cd = iconv_open("CP936", "UTF-8");
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out = viaIconv(cd, in, in.size());
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  iconv_close(cd);
+  report(state, in, size, StringHelper::UTF8ToGBK(in).size());
+}
+
+void utf8ToGbkIcu(benchmark::State& state, const std::string& in) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string out = viaIcu("windows-936-2000", "UTF-8", in, in.size());
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  report(state, in, size, StringHelper::UTF8ToGBK(in).size());
+}
+
+void BM_GBKToUTF8_Mixed_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, mixedGbk()); }
+void BM_GBKToUTF8_Mixed_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, mixedGbk()); }
+void BM_GBKToUTF8_Mixed_ICU(benchmark::State& s) { gbkToUtf8Icu(s, mixedGbk()); }
+void BM_UTF8ToGBK_Mixed_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, mixedUtf8()); }
+void BM_UTF8ToGBK_Mixed_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, mixedUtf8()); }
+void BM_UTF8ToGBK_Mixed_ICU(benchmark::State& s) { utf8ToGbkIcu(s, mixedUtf8()); }
+void BM_GBKToUTF8_Ascii_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, ascii()); }
+void BM_GBKToUTF8_Ascii_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, ascii()); }
+void BM_GBKToUTF8_Ascii_ICU(benchmark::State& s) { gbkToUtf8Icu(s, ascii()); }
+void BM_UTF8ToGBK_Ascii_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, ascii()); }
+void BM_UTF8ToGBK_Ascii_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, ascii()); }
+void BM_UTF8ToGBK_Ascii_ICU(benchmark::State& s) { utf8ToGbkIcu(s, ascii()); }
+
+}  // namespace
+
+BENCHMARK(BM_GBKToUTF8_Mixed_Corvant);
+BENCHMARK(BM_GBKToUTF8_Mixed_Iconv);
+BENCHMARK(BM_GBKToUTF8_Mixed_ICU);
+BENCHMARK(BM_UTF8ToGBK_Mixed_Corvant);
+BENCHMARK(BM_UTF8ToGBK_Mixed_Iconv);
+BENCHMARK(BM_UTF8ToGBK_Mixed_ICU);
+BENCHMARK(BM_GBKToUTF8_Ascii_Corvant);
+BENCHMARK(BM_GBKToUTF8_Ascii_Iconv);
+BENCHMARK(BM_GBKToUTF8_Ascii_ICU);
+BENCHMARK(BM_UTF8ToGBK_Ascii_Corvant);
+BENCHMARK(BM_UTF8ToGBK_Ascii_Iconv);
+BENCHMARK(BM_UTF8ToGBK_Ascii_ICU);

@@ -1,0 +1,423 @@
+// GBKToUTF8 and UTF8ToGBK through the shipped library, as a host calls them.
+//
+// The whole of code page 936 is checked against tests/data/cp936_reference.txt
+// (written by scripts/gen-cp936-tables from ICU's windows-936-2000): every
+// two-byte code and every single byte to UTF-8, every BMP code point back.
+// Tests that need code page 936 as the ANSI code page skip where the system
+// has another one (a Windows system set up for another language).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "string_helper/StringHelper.h"
+
+using CorvantSpace::StringHelper;
+
+namespace {
+
+std::string utf8(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+std::string bytesOf(unsigned code) {  // below 0x100: one byte, else two
+  std::string s;
+  if (code >= 0x100) s += static_cast<char>(code >> 8);
+  s += static_cast<char>(code & 0xFF);
+  return s;
+}
+
+std::string hex(const std::string& s) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : s) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    out += buf;
+  }
+  return out;
+}
+
+// The reference mapping, read from the committed file.
+struct Reference {
+  std::vector<std::pair<unsigned, char32_t>> codes;  // every two-byte code, in order
+  std::map<char32_t, unsigned> back;                 // code point -> bytes, every mapped one
+};
+
+bool isTrail(unsigned b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+unsigned nextCode(unsigned code) {
+  unsigned lead = code >> 8, trail = (code & 0xFF) + 1;
+  while (trail <= 0xFE && !isTrail(trail)) ++trail;
+  if (trail > 0xFE) {
+    ++lead;
+    trail = 0x40;
+  }
+  return lead << 8 | trail;
+}
+
+const Reference& reference() {
+  static const Reference ref = [] {
+    Reference r;
+    std::ifstream in(std::string(CORVANT_SOURCE_DIR) + "/tests/data/cp936_reference.txt");
+    EXPECT_TRUE(in) << "tests/data/cp936_reference.txt is missing";
+    std::map<char32_t, unsigned> decoders;  // how many codes decode to a code point
+    std::map<char32_t, unsigned> only;
+    std::string line;
+    unsigned expectCode = 0x8140;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      char kind = 0;
+      fields >> kind >> std::hex;
+      if (kind == 'B') {
+        unsigned code = 0, uni = 0;
+        std::size_t count = 0;
+        fields >> code >> uni >> std::dec >> count;
+        EXPECT_EQ(code, expectCode) << line;  // runs cover the codes in order, without gaps
+        for (std::size_t i = 0; i < count; ++i, code = nextCode(code)) {
+          r.codes.emplace_back(code, static_cast<char32_t>(uni + i));
+          ++decoders[uni + i];
+          only[uni + i] = code;
+        }
+        expectCode = code;
+      } else if (kind == 'F') {
+        unsigned uni = 0, bytes = 0;
+        fields >> uni >> bytes;
+        r.back[uni] = bytes;
+      } else {
+        ADD_FAILURE() << "unreadable reference line: " << line;
+      }
+    }
+    for (const auto& [cp, n] : decoders)
+      if (n == 1 && r.back.count(cp) == 0) r.back[cp] = only[cp];
+    return r;
+  }();
+  return ref;
+}
+
+// Whether the ANSI code page is 936 here (always so off Windows).
+bool ansiIs936() { return StringHelper::GBKToUTF8("\xD6\xD0\xCE\xC4") == "\xE4\xB8\xAD\xE6\x96\x87"; }
+
+#define REQUIRE_936() \
+  if (!ansiIs936()) GTEST_SKIP() << "the ANSI code page of this system is not 936"
+
+const std::string kBadPair = "\xE3\x83\xBB";  // U+30FB, what an invalid pair's lead byte gives
+
+// ---- The whole code page ----------------------------------------------------
+
+TEST(CharsetTable, ReferenceCoversTheWholeCodePage) {
+  const Reference& ref = reference();
+  ASSERT_EQ(ref.codes.size(), 23940u);
+  EXPECT_EQ(ref.codes.front().first, 0x8140u);
+  EXPECT_EQ(ref.codes.back().first, 0xFEFEu);
+}
+
+TEST(CharsetTable, EveryTwoByteCodeToUtf8) {
+  REQUIRE_936();
+  for (const auto& [code, cp] : reference().codes) {
+    ASSERT_EQ(StringHelper::GBKToUTF8(bytesOf(code)), utf8(cp)) << std::hex << "code " << code;
+  }
+}
+
+TEST(CharsetTable, EverySingleByteToUtf8) {
+  REQUIRE_936();
+  for (unsigned b = 1; b < 0x100; ++b) {
+    std::string expect;
+    if (b < 0x80) {
+      expect = std::string(1, static_cast<char>(b));
+    } else if (b == 0x80) {
+      expect = utf8(0x20AC);
+    } else if (b == 0xFF) {
+      expect = utf8(0xF8F5);
+    } else {
+      expect = kBadPair;  // a lead byte with nothing after it
+    }
+    EXPECT_EQ(StringHelper::GBKToUTF8(bytesOf(b)), expect) << "byte " << b;
+  }
+}
+
+TEST(CharsetTable, EveryBmpCodePointToGbk) {
+  REQUIRE_936();
+  const Reference& ref = reference();
+  std::size_t mapped = 0;
+  for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string expect;
+    if (cp < 0x80) {
+      expect = std::string(1, static_cast<char>(cp));
+    } else {
+      const auto it = ref.back.find(cp);
+      expect = it == ref.back.end() ? "?" : bytesOf(it->second);
+      mapped += it != ref.back.end();
+    }
+    ASSERT_EQ(hex(StringHelper::UTF8ToGBK(utf8(cp))), hex(expect)) << std::hex << "U+" << static_cast<unsigned>(cp);
+  }
+  EXPECT_GT(mapped, 23940u - 100);  // best fit adds to the round trips
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x20AC)), "\x80");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xF8F5)), "\xFF");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xE000)), "\xAA\xA1");  // the user-defined areas
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x30FB)), "?");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFFD)), "?");
+}
+
+// The whole code page as one text, with ASCII between, both ways at once: the
+// same as code by code.
+TEST(CharsetTable, WholeCodePageInOneText) {
+  REQUIRE_936();
+  std::string gbk, expectUtf8;
+  std::size_t i = 0;
+  for (const auto& [code, cp] : reference().codes) {
+    gbk += bytesOf(code);
+    expectUtf8 += utf8(cp);
+    if (++i % 7 == 0) {
+      const std::string ascii(i % 23, static_cast<char>('a' + i % 26));
+      gbk += ascii;
+      expectUtf8 += ascii;
+    }
+  }
+  const std::string got = StringHelper::GBKToUTF8(gbk);
+  ASSERT_EQ(got.size(), expectUtf8.size());
+  EXPECT_TRUE(got == expectUtf8);
+  // Back again: only the code points that several codes share differ.
+  std::string expectGbk;
+  for (const auto& [code, cp] : reference().codes) {
+    (void)code;
+    expectGbk += bytesOf(reference().back.at(cp));
+  }
+  std::string utf8Only;
+  for (const auto& [code, cp] : reference().codes) {
+    (void)code;
+    utf8Only += utf8(cp);
+  }
+  EXPECT_TRUE(StringHelper::UTF8ToGBK(utf8Only) == expectGbk);
+}
+
+TEST(CharsetTable, SameResultsOnManyThreadsAtOnce) {
+  REQUIRE_936();
+  std::string gbk;
+  for (const auto& [code, cp] : reference().codes) {
+    (void)cp;
+    gbk += bytesOf(code);
+  }
+  const std::string expect = StringHelper::GBKToUTF8(gbk);
+  const std::string expectBack = StringHelper::UTF8ToGBK(expect);
+  std::vector<int> ok(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      bool same = true;
+      for (int k = 0; k < 20; ++k) {
+        same = same && StringHelper::GBKToUTF8(gbk) == expect && StringHelper::UTF8ToGBK(expect) == expectBack;
+      }
+      ok[t] = same;
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_TRUE(ok[t]) << "thread " << t;
+}
+
+// ---- The edge cases ----------------------------------------------------------
+
+TEST(Charset, EmptyTextBothWays) {
+  EXPECT_EQ(StringHelper::GBKToUTF8(std::string()), "");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(std::string()), "");
+  for (int direction = 0; direction < 2; ++direction) {
+    char buffer[4] = {'\0', 'X', 'Y', 'Z'};
+    char* p = buffer;
+    if (direction == 0) {
+      StringHelper::GBKToUTF8(p);
+    } else {
+      StringHelper::UTF8ToGBK(p);
+    }
+    EXPECT_EQ(p, buffer);
+    EXPECT_EQ(std::string(buffer, 4), std::string("\0XYZ", 4));
+  }
+}
+
+TEST(Charset, AsciiUnchangedBothWays) {
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+  ascii += ascii + "0123456789";  // long enough for the eight-byte steps, with a tail
+  EXPECT_EQ(StringHelper::GBKToUTF8(ascii), ascii);
+  EXPECT_EQ(StringHelper::UTF8ToGBK(ascii), ascii);
+  std::vector<char> buffer(ascii.begin(), ascii.end());
+  buffer.push_back('\0');
+  buffer.push_back('!');
+  char* p = buffer.data();
+  StringHelper::GBKToUTF8(p);
+  StringHelper::UTF8ToGBK(p);
+  EXPECT_EQ(p, buffer.data());
+  EXPECT_EQ(std::string(buffer.data()), ascii);
+  EXPECT_EQ(buffer.back(), '!');
+}
+
+TEST(Charset, TheTwoIdeographs) {
+  REQUIRE_936();
+  EXPECT_EQ(StringHelper::GBKToUTF8("\xD6\xD0\xCE\xC4"), "\xE4\xB8\xAD\xE6\x96\x87");
+  EXPECT_EQ(StringHelper::UTF8ToGBK("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(StringHelper::GBKToUTF8("ship \xD6\xD0\xCE\xC4 1"), "ship \xE4\xB8\xAD\xE6\x96\x87 1");
+}
+
+TEST(Charset, PointerFormGbkToUtf8WritesSevenBytes) {
+  REQUIRE_936();
+  unsigned char buffer[10] = {0xD6, 0xD0, 0xCE, 0xC4, 0x00, 0x55, 0x55, 0x55, 0x55, 0x55};
+  char* p = reinterpret_cast<char*>(buffer);
+  char* const before = p;
+  StringHelper::GBKToUTF8(p);
+  EXPECT_EQ(p, before);
+  const unsigned char expect[10] = {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87, 0x00, 0x55, 0x55, 0x55};
+  EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0) << hex(std::string(reinterpret_cast<char*>(buffer), 10));
+}
+
+TEST(Charset, PointerFormUtf8ToGbkLeavesTheTail) {
+  REQUIRE_936();
+  unsigned char buffer[7] = {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87, 0x00};
+  char* p = reinterpret_cast<char*>(buffer);
+  char* const before = p;
+  StringHelper::UTF8ToGBK(p);
+  EXPECT_EQ(p, before);
+  const unsigned char expect[7] = {0xD6, 0xD0, 0xCE, 0xC4, 0x00, 0x87, 0x00};
+  EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0) << hex(std::string(reinterpret_cast<char*>(buffer), 7));
+}
+
+TEST(Charset, ZeroByteEndsTheText) {
+  const std::string gbk("\xD6\xD0\0\xCE\xC4", 5);
+  const std::string utf("\xE4\xB8\xAD\0\xE6\x96\x87", 7);
+  const std::string ascii("ab\0cd", 5);
+  EXPECT_EQ(StringHelper::GBKToUTF8(ascii), "ab");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(ascii), "ab");
+  EXPECT_EQ(StringHelper::GBKToUTF8(std::string("\0\xD6\xD0", 3)), "");
+  if (!ansiIs936()) return;
+  EXPECT_EQ(StringHelper::GBKToUTF8(gbk), "\xE4\xB8\xAD");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf), "\xD6\xD0");
+  // A lead byte right before the zero byte has no trail byte.
+  EXPECT_EQ(StringHelper::GBKToUTF8(std::string("a\xD6\0\xD0", 4)), "a" + kBadPair);
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string expect;
+};
+
+// Malformed UTF-8: one "?" per maximal subpart (one U+FFFD each), never a
+// lost neighbour.
+TEST(Charset, MalformedUtf8) {
+  REQUIRE_936();
+  const std::vector<Case> cases = {
+      {"lone continuation", "a\x80z", "a?z"},
+      {"two continuations", "\x80\xBF", "??"},
+      {"overlong two-byte lead", "\xC0\x80", "??"},
+      {"C1 lead", "\xC1\xBF", "??"},
+      {"truncated two-byte", "\xC2", "?"},
+      {"two-byte lead before ASCII", "\xC2" "A", "?A"},
+      {"truncated three-byte", "\xE4\xB8", "?"},
+      {"three-byte cut by ASCII", "\xE4\xB8" "A", "?A"},
+      {"three-byte cut by a lead", "\xE4\xB8\xE6\x96\x87", "?\xCE\xC4"},
+      {"overlong three-byte", "\xE0\x80\x80", "???"},
+      {"overlong three-byte, allowed second", "\xE0\x9F\xBF", "???"},
+      {"surrogate code point", "\xED\xA0\x80", "???"},
+      {"surrogate pair as two sequences", "\xED\xA0\xBD\xED\xB8\x80", "??????"},
+      {"last before surrogates", "\xED\x9F\xBF", "?"},  // U+D7FF, not in the code page
+      {"supplementary character", "\xF0\x9F\x98\x80", "??"},
+      {"largest code point", "\xF4\x8F\xBF\xBF", "??"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
+      {"overlong four-byte", "\xF0\x8F\xBF\xBF", "????"},
+      {"truncated four-byte", "\xF0\x9F\x98", "?"},
+      {"four-byte cut by ASCII", "\xF0\x9F" "A", "?A"},
+      {"F5 lead", "\xF5\x80\x80\x80", "????"},
+      {"FE and FF", "\xFE\xFF", "??"},
+      {"replacement character itself", "\xEF\xBF\xBD", "?"},
+      {"bad bytes between ideographs", "a\xE4\xB8\xAD\x80\xE6\x96\x87" "b", "a\xD6\xD0?\xCE\xC4" "b"},
+      // The example of the Unicode Standard's chapter 3 (U+FFFD substitution).
+      {"standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a???b?c??d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(StringHelper::UTF8ToGBK(c.input)), hex(c.expect)) << c.name;
+    std::vector<char> buffer(c.input.begin(), c.input.end());
+    buffer.push_back('\0');
+    char* p = buffer.data();
+    StringHelper::UTF8ToGBK(p);
+    EXPECT_EQ(hex(std::string(buffer.data())), hex(c.expect)) << c.name << " (in place)";
+  }
+}
+
+// Invalid GBK: a lead byte without a trail byte is U+30FB on its own; the
+// byte after it converts as it would anywhere.
+TEST(Charset, InvalidGbkPairs) {
+  REQUIRE_936();
+  const std::vector<Case> cases = {
+      {"lead at the end", "\x81", kBadPair},
+      {"lead after an ideograph", "\xD6\xD0\xCE", "\xE4\xB8\xAD" + kBadPair},
+      {"lead before a digit", "\xD6" "0", kBadPair + "0"},
+      {"lead before a space", "\xD6 x", kBadPair + " x"},
+      {"lead before DEL", "\xD6\x7F", kBadPair + "\x7F"},
+      {"lead before FF", "\xD6\xFF", kBadPair + utf8(0xF8F5)},
+      {"lead before a control", "\xFE\x01", kBadPair + "\x01"},
+      {"lowest and highest codes", "\x81\x40\xFE\xFE", "\xE4\xB8\x82" + utf8(0xE4C5)},
+      {"euro and F8F5", "\x80\xFF", utf8(0x20AC) + utf8(0xF8F5)},
+      {"lead before a lead", "\xD6\xD6\xD0", "\xE7\xA7\x8D" + kBadPair},  // D6D6 is a code, D0 alone a lead
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(StringHelper::GBKToUTF8(c.input)), hex(c.expect)) << c.name;
+  }
+}
+
+// Random text: never longer than three bytes per byte (GBK to UTF-8) or than
+// the input (UTF-8 to GBK), no zero byte, and the pointer forms give the same
+// bytes as the string forms and leave the rest of the buffer alone.
+TEST(Charset, RandomTextKeepsTheLimits) {
+  std::mt19937 rng(936);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(rng() % 40, '\0');
+    for (char& c : text) {
+      const unsigned r = rng() % 4;
+      c = static_cast<char>(r == 0 ? 0x20 + rng() % 0x5F : 0x80 + rng() % 0x80);
+    }
+    const std::string utf = StringHelper::GBKToUTF8(text);
+    const std::string gbk = StringHelper::UTF8ToGBK(text);
+    EXPECT_LE(utf.size(), 3 * text.size());
+    EXPECT_LE(gbk.size(), text.size());
+    EXPECT_EQ(utf.find('\0'), std::string::npos);
+    EXPECT_EQ(gbk.find('\0'), std::string::npos);
+
+    std::vector<char> buffer(3 * text.size() + 4, '\x5A');
+    std::memcpy(buffer.data(), text.c_str(), text.size() + 1);
+    const std::vector<char> original = buffer;
+    char* p = buffer.data();
+    StringHelper::GBKToUTF8(p);
+    ASSERT_EQ(std::string(buffer.data()), utf);
+    for (std::size_t i = utf.size() + 1; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], original[i]) << "byte " << i;
+    std::vector<char> small(text.begin(), text.end());
+    small.push_back('\0');
+    p = small.data();
+    StringHelper::UTF8ToGBK(p);
+    ASSERT_EQ(std::string(small.data()), gbk);
+    for (std::size_t i = gbk.size() + 1; i < small.size(); ++i) ASSERT_EQ(small[i], text[i]);
+  }
+}
+
+}  // namespace

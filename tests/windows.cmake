@@ -1,0 +1,28 @@
+# Tests of the Windows build only: the DLLs' export and import tables, and
+# the DLLs as Windows loads them (entry point, version resources).
+if(WIN32)
+  if(CORVANT_MINGW_OBJDUMP)
+    get_filename_component(_corvant_binutils_dir "${CORVANT_MINGW_OBJDUMP}" DIRECTORY)
+    find_program(CORVANT_MINGW_CXXFILT NAMES x86_64-w64-mingw32-c++filt c++filt
+                 HINTS "${_corvant_binutils_dir}" NO_CMAKE_FIND_ROOT_PATH)
+    add_test(NAME windows_dll_tables
+      COMMAND "${CMAKE_COMMAND}"
+        "-DOBJDUMP=${CORVANT_MINGW_OBJDUMP}" "-DCXXFILT=${CORVANT_MINGW_CXXFILT}"
+        "-DBASICDATA_DLL=$<TARGET_FILE:corvant_basicdata>"
+        "-DPERSISTENCE_DLL=$<TARGET_FILE:corvant_persistence>"
+        "-DWORK_DIR=${PROJECT_BINARY_DIR}/dll-tables"
+        -P "${PROJECT_SOURCE_DIR}/tests/windows/check-exports.cmake")
+  endif()
+
+  add_executable(library_entry_windows_test "${PROJECT_SOURCE_DIR}/tests/windows/library_entry_windows_test.cpp")
+  target_link_libraries(library_entry_windows_test PRIVATE GTest::gtest GTest::gtest_main version)
+  target_compile_definitions(library_entry_windows_test PRIVATE
+    CORVANT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    CORVANT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    CORVANT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+    CORVANT_VERSION_TEXT="${PROJECT_VERSION}")
+  # Loaded at run time, so built first but not linked.
+  add_dependencies(library_entry_windows_test corvant_basicdata corvant_persistence)
+  corvant_set_warnings(library_entry_windows_test)
+  add_test(NAME library_entry_windows_test COMMAND library_entry_windows_test)
+endif()

@@ -1,0 +1,621 @@
+// The basicdata program, run as a user runs it: a child process on a real
+// SQLite file. What it prints is checked against the C library's own
+// "%.15g" and strtod, and the sqlite3 command-line client reads what it wrote.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "basic_data/BasicDataColumns.h"
+#include "tests/test_support/TempDir.h"
+#include "tools/basicdata/tests/RunTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using basicdata_test::runProgram;
+using basicdata_test::runTool;
+using basicdata_test::ToolRun;
+using corvant_test::readFileBytes;
+using corvant_test::TempDir;
+using corvant_test::writeFileBytes;
+using CorvantSpace::basicDataColumns;
+using CorvantSpace::kBasicDataColumnCount;
+
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// What the table holds after `text` is saved: the nearest double to the
+// text, written with 15 significant digits and read back, by the C library.
+// An SQLite REAL column keeps no negative zero: -0 is stored as 0.
+double storedReal(const std::string& text) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", std::strtod(text.c_str(), nullptr));
+  const double stored = std::strtod(buffer, nullptr);
+  return stored == 0.0 ? 0.0 : stored;
+}
+
+std::string fifteenDigits(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  return buffer;
+}
+
+std::string describe(const ToolRun& run) {
+  return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
+}
+
+// A folder with a database path in it; runs the tool there with --db.
+class Workspace {
+ public:
+  std::string folder() const { return m_dir.path(); }
+  std::string db() const { return m_dir.file("ship.db"); }
+  std::string file(const std::string& name) const { return m_dir.file(name); }
+  bool dbExists() const { return fs::exists(db()); }
+
+  ToolRun run(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--db", db()});
+    return runTool(args, folder());
+  }
+  // Runs and insists on success.
+  std::string ok(const std::vector<std::string>& args) const {
+    const ToolRun result = run(args);
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.err, "") << describe(result);
+    return result.out;
+  }
+
+  // The database and any side file SQLite keeps beside it.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      const std::string path = db() + suffix;
+      if (fs::exists(path)) files[suffix] = readFileBytes(path);
+    }
+    return files;
+  }
+
+ private:
+  TempDir m_dir;
+};
+
+// "NAME=VALUE" for every member: distinct values, reals with more digits
+// than the table keeps.
+std::vector<std::string> everyMember() {
+  std::vector<std::string> assignments;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    std::string value;
+    if (column.isInteger()) {
+      value = std::to_string(static_cast<int>(i) * 1000003 - 20000000);
+    } else {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.17g", (static_cast<double>(i) + 1.0) * 1.1 / 7.0 * std::pow(10.0, static_cast<double>(i % 9) - 4.0));
+      value = buffer;
+    }
+    assignments.push_back(std::string(column.name) + "=" + value);
+  }
+  return assignments;
+}
+
+TEST(BasicdataCli, SetThenShowJsonGivesTheStoredValuesExactly) {
+  Workspace ws;
+  // Awkward reals and the integer limits, with what the table must hold.
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"CLPP_1", "180.5"},
+      {"CMouldedBreadth_1", "32.25"},
+      {"CAWL_49", "0.1"},
+      {"CAdk_49", "1e-05"},
+      {"CB1_49", "123456789012345"},
+      {"CBallastDraught_1", "1234567890123456"},
+      {"CBlockCoefficient_1", "0.1234567890123456789"},
+      {"CBlockCoefficient_Tbal_49", "-0"},
+      {"CD1Distance_1", "2.5e-300"},
+      {"CDesignDraught_1", "1.79769313486231e308"},
+      {"CDesignSpeed_1", "+.5"},
+      {"CEmeBallDraught_1", "7."},
+      {"CFPMinDraught_1", "-2.5E+3"},
+      {"CZf_49", "4.9e-324"},
+      {"CBilgeKeel_1", "1"},
+      {"CCalflag_8", "-2147483648"},
+      {"CFreeboardType_1", "2147483647"},
+      {"CMainOperateArea_49", "007"},
+      {"CRudderStockFlag_1", "+3"},
+  };
+  std::vector<std::string> args = {"set"};
+  for (const auto& [name, text] : values) args.push_back(name + "=" + text);
+  ws.ok(args);
+
+  const std::string out = ws.ok({"show", "--format", "json"});
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(out);
+  ASSERT_TRUE(json.is_object());
+  ASSERT_EQ(json.size(), kBasicDataColumnCount + 1);
+  auto it = json.begin();
+  EXPECT_EQ(it.key(), "id");
+  EXPECT_TRUE(it->is_number_integer());
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    ++it;
+    EXPECT_EQ(it.key(), basicDataColumns()[i].name) << "members in their order";
+  }
+
+  std::map<std::string, std::string> given(values.begin(), values.end());
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    const auto found = given.find(column.name);
+    const std::string text = found == given.end() ? "0" : found->second;
+    const nlohmann::ordered_json& value = json.at(column.name);
+    if (column.isInteger()) {
+      ASSERT_TRUE(value.is_number_integer()) << column.name;
+      EXPECT_EQ(value.get<std::int64_t>(), std::strtoll(text.c_str(), nullptr, 10)) << column.name;
+    } else {
+      ASSERT_TRUE(value.is_number()) << column.name;
+      EXPECT_EQ(bitsOf(value.get<double>()), bitsOf(storedReal(text)))
+          << column.name << " given " << text << " read " << value.dump();
+      // get prints the very text the table holds.
+      EXPECT_EQ(ws.ok({"get", column.name}), fifteenDigits(storedReal(text)) + "\n") << column.name;
+    }
+  }
+  EXPECT_EQ(ws.ok({"get", "CCalflag_8"}), "-2147483648\n");
+  EXPECT_EQ(ws.ok({"get", "CMainOperateArea_49"}), "7\n");
+}
+
+TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
+  Workspace ws;
+  const std::vector<std::string> assignments = everyMember();
+  std::vector<std::string> args = {"set"};
+  args.insert(args.end(), assignments.begin(), assignments.end());
+  ws.ok(args);
+
+  const std::string text = ws.ok({"show"});
+  const std::string csv = ws.ok({"show", "--format", "csv"});
+  const std::size_t newline = csv.find('\n');
+  ASSERT_NE(newline, std::string::npos);
+  const std::string header = csv.substr(0, newline);
+  const std::string row = csv.substr(newline + 1);
+  ASSERT_FALSE(row.empty());
+  EXPECT_EQ(row.back(), '\n');
+  EXPECT_EQ(row.find('\n'), row.size() - 1) << "one row";
+
+  std::vector<std::string> headerFields;
+  std::vector<std::string> rowFields;
+  for (const auto& [source, target] : {std::pair{&header, &headerFields}, std::pair{&row, &rowFields}}) {
+    std::string field;
+    for (char c : *source) {
+      if (c == ',' || c == '\n') {
+        target->push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    }
+    if (!field.empty()) target->push_back(field);
+  }
+  ASSERT_EQ(headerFields.size(), kBasicDataColumnCount + 1);
+  ASSERT_EQ(rowFields.size(), kBasicDataColumnCount + 1);
+  EXPECT_EQ(headerFields[0], "id");
+
+  // Text: one line per value, name, type and value, the value column aligned.
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), kBasicDataColumnCount + 1);
+  const std::size_t valueColumn = lines[0].find_last_of(' ') + 1;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    const std::string& line = lines[i + 1];
+    const std::string value = assignments[i].substr(assignments[i].find('=') + 1);
+    const std::string expected = column.isInteger() ? value : fifteenDigits(storedReal(value));
+    EXPECT_EQ(headerFields[i + 1], column.name);
+    EXPECT_EQ(rowFields[i + 1], expected) << column.name;
+    EXPECT_EQ(line.rfind(column.name, 0), 0u) << line;
+    EXPECT_NE(line.find(column.isInteger() ? " integer " : " real "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(valueColumn), expected) << line;
+  }
+}
+
+TEST(BasicdataCli, ExportAndImportRoundTripThroughJsonAndCsv) {
+  Workspace from;
+  const std::vector<std::string> assignments = everyMember();
+  std::vector<std::string> args = {"set"};
+  args.insert(args.end(), assignments.begin(), assignments.end());
+  from.ok(args);
+  const std::string shown = from.ok({"show", "--format", "json"});
+
+  for (const std::string format : {"json", "csv"}) {
+    SCOPED_TRACE(format);
+    const std::string exported = from.ok({"export", "--format", format});
+    const std::string file = from.file("record." + format);
+    from.ok({"export", "--format", format, "-o", file});
+    EXPECT_EQ(readFileBytes(file), exported) << "-o writes what standard output gets";
+
+    // Into a new database, and over a record that holds other values.
+    Workspace into;
+    into.ok({"import", file});
+    EXPECT_EQ(into.ok({"export", "--format", format}), exported);
+    EXPECT_EQ(into.ok({"show", "--format", "json"}), shown);
+
+    into.ok({"set", "CLPP_1=1", "CBilgeKeel_1=9"});
+    into.ok({"import", file});
+    EXPECT_EQ(into.ok({"show", "--format", "json"}), shown);
+
+    // The extension tells the format; --format overrides it.
+    const std::string odd = into.file("record.txt");
+    writeFileBytes(odd, exported);
+    into.ok({"delete"});
+    into.ok({"import", "--format", format, odd});
+    EXPECT_EQ(into.ok({"show", "--format", "json"}), shown);
+  }
+  EXPECT_EQ(from.ok({"export"}), shown) << "JSON is the default";
+}
+
+// A JSON record with every member: integers 1, reals 1.5.
+std::string validJson() {
+  std::string text = "{\n  \"id\": 1";
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    text += ",\n  \"" + std::string(column.name) + "\": " + (column.isInteger() ? "1" : "1.5");
+  }
+  return text + "\n}\n";
+}
+
+// The same record as CSV, with `header` and `row` changed by `edit`.
+template <typename Edit>
+std::string csvWith(Edit edit) {
+  std::vector<std::string> header = {"id"};
+  std::vector<std::string> row = {"1"};
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    header.emplace_back(basicDataColumns()[i].name);
+    row.emplace_back(basicDataColumns()[i].isInteger() ? "1" : "1.5");
+  }
+  edit(header, row);
+  std::string text;
+  for (const auto* line : {&header, &row}) {
+    for (std::size_t i = 0; i < line->size(); ++i) text += (i ? "," : "") + (*line)[i];
+    text += '\n';
+  }
+  return text;
+}
+
+std::string replaced(std::string text, const std::string& search, const std::string& replacement) {
+  const std::size_t at = text.find(search);
+  EXPECT_NE(at, std::string::npos) << search;
+  if (at != std::string::npos) text.replace(at, search.size(), replacement);
+  return text;
+}
+
+struct BadInput {
+  std::string label;
+  std::vector<std::string> args;
+  std::string fileName;     // written into the folder first when not empty
+  std::string fileContent;
+  std::string messagePart;  // standard error must contain it
+};
+
+std::vector<BadInput> badInputs() {
+  using Row = std::vector<std::string>;
+  const std::string json = validJson();
+  const std::string csv = csvWith([](Row&, Row&) {});
+  std::vector<BadInput> cases = {
+      {"unknown member", {"set", "CLPP_2=1"}, "", "", "unknown member \"CLPP_2\""},
+      {"member names are exact", {"set", "clpp_1=1"}, "", "", "did you mean CLPP_1?"},
+      {"unknown member among good ones", {"set", "CLPP_1=1", "Nope=2"}, "", "", "Nope"},
+      {"id is not a member", {"set", "id=5"}, "", "", "id"},
+      {"no equals sign", {"set", "CLPP_1"}, "", "", "NAME=VALUE"},
+      {"member twice", {"set", "CLPP_1=1", "CLPP_1=2"}, "", "", "more than once"},
+      {"not a number", {"set", "CLPP_1=abc"}, "", "", "not a number"},
+      {"empty value", {"set", "CLPP_1="}, "", "", "not a number"},
+      {"leading space", {"set", "CLPP_1= 1"}, "", "", "not a number"},
+      {"trailing text", {"set", "CLPP_1=12.5kg"}, "", "", "not a number"},
+      {"decimal comma", {"set", "CLPP_1=1,5"}, "", "", "not a number"},
+      {"hexadecimal", {"set", "CLPP_1=0x10"}, "", "", "not a number"},
+      {"two points", {"set", "CLPP_1=1.2.3"}, "", "", "not a number"},
+      {"exponent without digits", {"set", "CLPP_1=1e"}, "", "", "not a number"},
+      {"sign alone", {"set", "CLPP_1=-"}, "", "", "not a number"},
+      {"bad value after good ones", {"set", "CLPP_1=1", "CMouldedBreadth_1=x"}, "", "", "CMouldedBreadth_1"},
+      {"integer with a fraction", {"set", "CBilgeKeel_1=1.5"}, "", "", "not an integer"},
+      {"integer written as real", {"set", "CBilgeKeel_1=1.0"}, "", "", "not an integer"},
+      {"integer with exponent", {"set", "CCalflag_8=1e3"}, "", "", "not an integer"},
+      {"integer above range", {"set", "CFreeboardType_1=2147483648"}, "", "", "out of range"},
+      {"integer below range", {"set", "CFreeboardType_1=-2147483649"}, "", "", "out of range"},
+      {"integer far out of range", {"set", "CFreeboardType_1=99999999999999999999999"}, "", "", "out of range"},
+      {"integer not a number", {"set", "CRudderStockFlag_1=yes"}, "", "", "not a number"},
+      {"nan", {"set", "CLPP_1=nan"}, "", "", "not a finite number"},
+      {"NaN", {"set", "CLPP_1=NaN"}, "", "", "not a finite number"},
+      {"inf", {"set", "CLPP_1=inf"}, "", "", "not a finite number"},
+      {"minus infinity", {"set", "CLPP_1=-Infinity"}, "", "", "not a finite number"},
+      {"integer member nan", {"set", "CBilgeKeel_1=nan"}, "", "", "not a finite number"},
+      {"real overflow", {"set", "CLPP_1=1e999"}, "", "", "out of range"},
+      {"largest finite real", {"set", "CLPP_1=1.7976931348623157e308"}, "", "", "out of range"},
+      {"unknown command", {"frobnicate"}, "", "", ""},
+      {"no command", {}, "", "", ""},
+      {"set without values", {"set"}, "", "", ""},
+      {"get without name", {"get"}, "", "", ""},
+      {"get of an unknown member", {"get", "CLPP_2"}, "", "", "unknown member"},
+      {"unknown show format", {"show", "--format", "xml"}, "", "", "xml"},
+      {"unknown export format", {"export", "--format", "text"}, "", "", "text"},
+      {"unknown option", {"show", "--colour"}, "", "", ""},
+      {"export over the database", {"export", "-o", "ship.db"}, "", "", "database itself"},
+      {"import of a missing file", {"import", "absent.json"}, "", "", "cannot read"},
+      {"import without a known format", {"import", "record.txt"}, "record.txt", json, "--format"},
+      {"import of a folder", {"import", "--format", "json", "."}, "", "", "cannot read"},
+      // JSON
+      {"JSON empty file", {"import", "r.json"}, "r.json", "", "malformed JSON"},
+      {"JSON cut short", {"import", "r.json"}, "r.json", json.substr(0, json.size() / 2), "malformed JSON"},
+      {"JSON trailing text", {"import", "r.json"}, "r.json", json + "x", "malformed JSON"},
+      {"JSON two objects", {"import", "r.json"}, "r.json", json + json, "malformed JSON"},
+      {"JSON array", {"import", "r.json"}, "r.json", "[" + json + "]", "malformed JSON"},
+      {"JSON a number", {"import", "r.json"}, "r.json", "42", "malformed JSON"},
+      {"JSON with a comment", {"import", "r.json"}, "r.json", "// note\n" + json, "malformed JSON"},
+      {"JSON CSV given as JSON", {"import", "--format", "json", "r.csv"}, "r.csv", csv, "malformed JSON"},
+      {"JSON unknown column", {"import", "r.json"}, "r.json", replaced(json, "{\n", "{\n  \"CLPP_2\": 1,\n"), "unknown column \"CLPP_2\""},
+      {"JSON missing column", {"import", "r.json"}, "r.json", replaced(json, ",\n  \"CZf_49\": 1.5", ""), "missing column CZf_49"},
+      {"JSON column twice", {"import", "r.json"}, "r.json", replaced(json, "{\n", "{\n  \"CLPP_1\": 1,\n"), "more than once"},
+      {"JSON id twice", {"import", "r.json"}, "r.json", replaced(json, "{\n", "{\n  \"id\": 1,\n"), "more than once"},
+      {"JSON value as string", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": \"1.5\""), "expected a number"},
+      {"JSON value null", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": null"), "expected a number"},
+      {"JSON value true", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": true"), "expected a number"},
+      {"JSON nested object", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": {}"), "expected a number"},
+      {"JSON nested array", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": [1.5]"), "expected a number"},
+      {"JSON NaN token", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": NaN"), "malformed JSON"},
+      {"JSON real overflow", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": 1e999"), "overflow"},
+      {"JSON largest finite real", {"import", "r.json"}, "r.json", replaced(json, "\"CLPP_1\": 1.5", "\"CLPP_1\": 1.7976931348623157e308"), "out of range"},
+      {"JSON integer with fraction", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 1.5"), "not an integer"},
+      {"JSON integer as real", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 1.0"), "not an integer"},
+      {"JSON integer above range", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 2147483648"), "out of range"},
+      {"JSON integer below range", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": -2147483649"), "out of range"},
+      {"JSON integer beyond 64 bits", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 18446744073709551616"), "not an integer"},
+      {"JSON id not an integer", {"import", "r.json"}, "r.json", replaced(json, "\"id\": 1", "\"id\": 1.5"), "not an integer"},
+      // CSV
+      {"CSV empty file", {"import", "r.csv"}, "r.csv", "", "malformed CSV"},
+      {"CSV header only", {"import", "r.csv"}, "r.csv", csv.substr(0, csv.find('\n') + 1), "malformed CSV"},
+      {"CSV two rows", {"import", "r.csv"}, "r.csv", csv + csv.substr(csv.find('\n') + 1), "malformed CSV"},
+      {"CSV empty line between", {"import", "r.csv"}, "r.csv", replaced(csv, "\n", "\n\n"), "malformed CSV"},
+      {"CSV short row", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row.pop_back(); }), "malformed CSV"},
+      {"CSV long row", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row.push_back("1"); }), "malformed CSV"},
+      {"CSV open quote", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "\"1.5"; }), "malformed CSV"},
+      {"CSV text after quote", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "\"1.5\"x"; }), "malformed CSV"},
+      {"CSV quote inside field", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "1\"5"; }), "malformed CSV"},
+      {"CSV lone carriage return", {"import", "r.csv"}, "r.csv", replaced(csv, "\n", "\r"), "malformed CSV"},
+      {"CSV JSON given as CSV", {"import", "--format", "csv", "r.json"}, "r.json", json, "malformed CSV"},
+      {"CSV unknown column", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row& row) { header.push_back("CLPP_2"); row.push_back("1"); }), "unknown column \"CLPP_2\""},
+      {"CSV missing column", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row& row) { header.pop_back(); row.pop_back(); }), "missing column CZf_49"},
+      {"CSV column twice", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row& row) { header.push_back("CLPP_1"); row.push_back("1"); }), "more than once"},
+      {"CSV padded name", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row&) { header[1] = " " + header[1]; }), "unknown column"},
+      {"CSV not a number", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "abc"; }), "not a number"},
+      {"CSV empty value", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = ""; }), "not a number"},
+      {"CSV padded value", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = " 1.5"; }), "not a number"},
+      {"CSV nan", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "nan"; }), "not a finite number"},
+      {"CSV inf", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "-inf"; }), "not a finite number"},
+      {"CSV integer fraction", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "0.5"; }), "not an integer"},
+      {"CSV integer out of range", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "4294967296"; }), "out of range"},
+      {"CSV bad id", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[0] = "one"; }), "not a number"},
+  };
+  EXPECT_EQ(basicDataColumns()[4].name, std::string("CBilgeKeel_1"));  // row[5] above
+  return cases;
+}
+
+void writeCaseFile(const Workspace& ws, const BadInput& bad) {
+  if (!bad.fileName.empty()) writeFileBytes(ws.file(bad.fileName), bad.fileContent);
+}
+
+TEST(BasicdataCli, BadInputExitsTwoAndLeavesTheDatabaseByteForByte) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  const auto before = ws.snapshot();
+  ASSERT_EQ(before.count(""), 1u);
+  for (const BadInput& bad : badInputs()) {
+    SCOPED_TRACE(bad.label);
+    writeCaseFile(ws, bad);
+    const ToolRun result = ws.run(bad.args);
+    EXPECT_EQ(result.status, 2) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find(bad.messagePart), std::string::npos) << describe(result);
+    EXPECT_EQ(result.out, "") << describe(result);
+    EXPECT_TRUE(ws.snapshot() == before) << "the database changed";
+  }
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+}
+
+TEST(BasicdataCli, BadInputNeverCreatesTheDatabase) {
+  for (const BadInput& bad : badInputs()) {
+    SCOPED_TRACE(bad.label);
+    Workspace ws;
+    writeCaseFile(ws, bad);
+    const ToolRun result = ws.run(bad.args);
+    EXPECT_EQ(result.status, 2) << describe(result);
+    EXPECT_TRUE(ws.snapshot().empty()) << "a database file appeared";
+  }
+}
+
+TEST(BasicdataCli, ReadingAMissingDatabaseCreatesNothing) {
+  Workspace ws;
+  ToolRun result = ws.run({"show"});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
+  for (const std::string format : {"json", "csv"}) {
+    result = ws.run({"show", "--format", format});
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, "") << "standard output stays clean for a reading program";
+    EXPECT_NE(result.err.find("no basic data stored"), std::string::npos) << describe(result);
+  }
+  result = ws.run({"get", "CLPP_1"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_NE(result.err.find("no basic data stored"), std::string::npos) << describe(result);
+  result = ws.run({"export", "-o", "out.json"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_FALSE(fs::exists(ws.file("out.json")));
+  result = ws.run({"delete"});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
+  EXPECT_EQ(ws.ok({"fields"}).empty(), false);
+  EXPECT_TRUE(ws.snapshot().empty()) << "a database file appeared";
+
+  // An empty file is an empty database: nothing stored, and left as it is.
+  writeFileBytes(ws.db(), "");
+  result = ws.run({"show"});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
+  EXPECT_EQ(fs::file_size(ws.db()), 0u);
+}
+
+TEST(BasicdataCli, SetKeepsOneRowAndTheOtherMembers) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  ws.ok({"set", "CMouldedBreadth_1=32.25"});
+  ws.ok({"set", "CLPP_1=181", "CBilgeKeel_1=2"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "181\n");
+  EXPECT_EQ(ws.ok({"get", "CMouldedBreadth_1"}), "32.25\n");
+  EXPECT_EQ(ws.ok({"get", "CBilgeKeel_1"}), "2\n");
+  const std::string id = ws.ok({"get", "id"});
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), min(id) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+  EXPECT_EQ(std::to_string(sqlite3_column_int(statement, 1)) + "\n", id);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+
+  ws.ok({"delete"});
+  const ToolRun shown = ws.run({"show"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("no basic data stored"), std::string::npos) << describe(shown);
+  ws.ok({"set", "CLPP_1=5"});
+  EXPECT_EQ(ws.ok({"get", "CMouldedBreadth_1"}), "0\n") << "a new record after delete";
+}
+
+TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
+  if (!basicdata_test::onPath("sqlite3")) GTEST_SKIP() << "the sqlite3 command-line client is not installed";
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1", "CZf_49=0.1", "CCalflag_8=-7"});
+  const ToolRun query = runProgram(
+      "sqlite3", {"-readonly", ws.db(), "SELECT CLPP_1, CMouldedBreadth_1, CBilgeKeel_1, CZf_49 = 0.1, CCalflag_8, CAWL_49, count(*) FROM T_BasicData_1"},
+      ws.folder());
+  ASSERT_EQ(query.status, 0) << describe(query);
+  EXPECT_EQ(query.out, "180.5|32.25|1|1|-7|0.0|1\n") << describe(query);
+  const ToolRun types = runProgram(
+      "sqlite3", {"-readonly", ws.db(), "SELECT typeof(CLPP_1), typeof(CBilgeKeel_1) FROM T_BasicData_1"},
+      ws.folder());
+  EXPECT_EQ(types.out, "real|integer\n") << describe(types);
+}
+
+TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
+  Workspace ws;
+  const std::string notADatabase(4096, 'x');
+  writeFileBytes(ws.db(), notADatabase);
+  writeFileBytes(ws.file("r.json"), validJson());
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"},
+                                             {"import", "r.json"}, {"delete"}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun result = ws.run(args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find("not a database"), std::string::npos) << describe(result);
+    EXPECT_EQ(readFileBytes(ws.db()), notADatabase);
+  }
+
+  // A folder where the file should be.
+  Workspace folder;
+  fs::create_directory(folder.db());
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"set", "CLPP_1=1"}}) {
+    const ToolRun result = folder.run(args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+  }
+}
+
+TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const ToolRun result = ws.run({"set", "CLPP_1=1"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+  // Readers are not held up by a writer.
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+}
+
+TEST(BasicdataCli, TheDatabaseIsDbThenTheEnvironmentThenTheCurrentFolder) {
+  TempDir dir;
+  const std::string fromOption = dir.file("option.db");
+  const std::string fromEnvironment = dir.file("environment.db");
+  ToolRun result = runTool({"set", "CLPP_1=1"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_TRUE(fs::exists(dir.file("basicdata.db")));
+  result = runTool({"set", "CLPP_1=2"}, dir.path(), {"BASICDATA_DB=" + fromEnvironment});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  result = runTool({"--db", fromOption, "set", "CLPP_1=3"}, dir.path(), {"BASICDATA_DB=" + fromEnvironment});
+  EXPECT_EQ(result.status, 0) << describe(result);
+  // --db also after the command.
+  result = runTool({"get", "CLPP_1", "--db", fromOption}, dir.path(), {"BASICDATA_DB=" + fromEnvironment});
+  EXPECT_EQ(result.out, "3\n") << describe(result);
+  result = runTool({"get", "CLPP_1"}, dir.path(), {"BASICDATA_DB=" + fromEnvironment});
+  EXPECT_EQ(result.out, "2\n") << describe(result);
+  result = runTool({"get", "CLPP_1"}, dir.path());
+  EXPECT_EQ(result.out, "1\n") << describe(result);
+  result = runTool({"get", "CLPP_1"}, dir.path(), {"BASICDATA_DB="});
+  EXPECT_EQ(result.out, "1\n") << "an empty BASICDATA_DB is no setting";
+  result = runTool({"--db", "", "show"}, dir.path());
+  EXPECT_EQ(result.status, 2) << describe(result);
+}
+
+TEST(BasicdataCli, HelpVersionAndFields) {
+  TempDir dir;
+  ToolRun result = runTool({"--help"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "--db", "--version"}) {
+    EXPECT_NE(result.out.find(command), std::string::npos) << command;
+  }
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete"}) {
+    result = runTool({command, "--help"}, dir.path());
+    EXPECT_EQ(result.status, 0) << command << describe(result);
+    EXPECT_NE(result.out.find(std::string("basicdata ") + command), std::string::npos) << command << describe(result);
+  }
+  result = runTool({"--version"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\n");
+  EXPECT_TRUE(fs::is_empty(dir.path())) << "help and version touch no database";
+
+  result = runTool({"fields"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  std::string expected;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const std::size_t end = result.out.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = result.out.substr(start, end - start);
+    start = end + 1;
+    const auto& column = basicDataColumns()[i];
+    EXPECT_EQ(line.rfind(std::string(column.name) + " ", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), column.isInteger() ? "integer" : "real") << line;
+  }
+  EXPECT_EQ(start, result.out.size()) << "44 lines";
+}
+
+}  // namespace
