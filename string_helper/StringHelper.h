@@ -47,11 +47,11 @@ class CORVANT_BASICDATA_API StringHelper {
   //
   // Both directions give what MultiByteToWideChar then WideCharToMultiByte
   // give with flags 0 (through UTF-16). Code page 936 off Windows is the one
-  // Windows has, best-fit mappings included. Malformed input never fails:
+  // Windows has, best-fit mappings included. Malformed input never fails; on
+  // Windows the system picks the substitutes, elsewhere:
   // - GBK: a lead byte 0x81-0xFE without a trail byte (0x40-0x7E, 0x80-0xFE)
   //   after it becomes "?" (U+003F); only the lead byte is taken, the byte
-  //   after it converts on its own (on Windows, the system's own rule
-  //   applies).
+  //   after it converts on its own.
   // - UTF-8: each maximal subpart of an ill-formed sequence (surrogate code
   //   points and overlong forms included) is one U+FFFD, and so one "?" in
   //   GBK; a character GBK lacks is "?", a supplementary one "??" (one per

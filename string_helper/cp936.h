@@ -17,9 +17,10 @@ namespace CorvantSpace {
 namespace cp936 {
 
 // What a lead byte that has no trail byte after it decodes to: U+003F "?",
-// the code page's Unicode default character as Windows' tables give it. Only
-// the lead byte is taken; the byte after it is decoded on its own (Windows
-// takes it too, and so loses an ASCII character after a broken pair).
+// the code page's Unicode default character (as Wine 8 gives it too). Only
+// the lead byte is taken; the byte after it is decoded on its own (Wine takes
+// that byte into the "?", and so loses an ASCII character after a broken
+// pair).
 constexpr char32_t kBadPairSubstitute = 0x003F;
 
 // Appends the UTF-8 form of the code page 936 text [text, text + n): what
