@@ -10,6 +10,10 @@
 //                                            read by the table-driven test
 // Run it through scripts/gen-cp936-tables; never edit either output by hand.
 //
+// Where the reference parts from Windows, the tables follow Windows: an
+// unmappable default-ignorable code point and a best fit onto a control byte
+// get "?" (see below).
+//
 // The single bytes are checked against what Windows gives: 0x00-0x7F are
 // ASCII, 0x80 is U+20AC, 0xFF is U+F8F5, 0x81-0xFE are lead bytes. Should the
 // reference ever disagree, the generator stops rather than writing tables.
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
   // reverse[cp]: 0 no mapping ("?"), below 0x100 one byte, else two bytes.
   std::vector<unsigned> reverse(0x10000, 0);
   std::string bytes;
-  int ignorables = 0;
+  int ignorables = 0, controls = 0;
   for (unsigned cp = 0x80; cp <= 0xFFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     if (!fromUnicode(cnv, static_cast<UChar>(cp), bytes)) continue;
@@ -126,6 +130,15 @@ int main(int argc, char** argv) {
       continue;
     }
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    // A few fallbacks of the reference turn printable characters into C0
+    // control bytes (U+FFE9-U+FFEC, the half-width arrows, to 1B 18 1A 19;
+    // U+FFEE to 09), after the glyphs of an old DOS code page. Code page 936
+    // as Wine 8 has it (built from the published best-fit data) maps none of
+    // them, and an ESC or TAB made out of text corrupts it: these get "?".
+    if (bytes.size() == 1 && b[0] < 0x20) {
+      ++controls;
+      continue;
+    }
     if (bytes.size() == 1) {
       reverse[cp] = b[0];
       if (b[0] == 0) fail("a code point maps to NUL");
@@ -227,7 +240,8 @@ int main(int argc, char** argv) {
                "#   from CODE map to consecutive code points from UNICODE; a code point that one\n"
                "#   code alone decodes to maps back to it unless an F line says otherwise.\n"
                "# F UNICODE BYTES: every other code point that has a mapping, and its bytes.\n"
-               "# Bytes 00-7F are ASCII both ways; a BMP code point named nowhere becomes \"?\".\n",
+               "# Bytes 00-7F are ASCII both ways; a BMP code point named nowhere becomes \"?\"\n"
+               "# (among them ICU's fallbacks onto control bytes and the default-ignorables it drops).\n",
                kReference);
   std::vector<unsigned> codes;  // every two-byte code in order
   for (int lead = 0x81; lead <= 0xFE; ++lead)
@@ -256,7 +270,7 @@ int main(int argc, char** argv) {
   }
   std::fclose(r);
 
-  std::fprintf(stderr, "gen_cp936_tables: 23940 two-byte codes, %zu reverse blocks of %u (%zu bytes of tables); %d default-ignorables without mapping\n",
-               blocks.size(), kBlock, forward.size() * 4 + (index.size() + blocks.size() * kBlock) * 2, ignorables);
+  std::fprintf(stderr, "gen_cp936_tables: 23940 two-byte codes, %zu reverse blocks of %u (%zu bytes of tables); %d default-ignorables and %d best fits to control bytes left without mapping\n",
+               blocks.size(), kBlock, forward.size() * 4 + (index.size() + blocks.size() * kBlock) * 2, ignorables, controls);
   return 0;
 }

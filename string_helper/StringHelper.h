@@ -23,32 +23,35 @@ class CORVANT_BASICDATA_API StringHelper {
 
   // Decimal text of `value`: "-" for negatives, no padding ("%d").
   static std::string int2String(int value);
-  // Decimal text of any `value` of this platform's long ("%ld").
+  // Decimal text of any `value` of this platform's long ("%ld"; 64 bits on
+  // Linux, 32 on Windows).
   static std::string long2String(long value);
   // `value` with 15 significant digits, exactly as "%.15g" in the "C"
-  // locale: "0.333333333333333", "100", "1e-05", "-0", "inf", "nan".
+  // locale: "0.333333333333333", "100", "1e-05", "-0", "inf", "-inf"; a NaN
+  // is "nan", or "-nan" when its sign bit is set.
   static std::string doubleTostring(double value);
-  // Reads `text` as atoi does in the "C" locale (leading white space, one
-  // sign, decimal digits; the rest ignored), clamped to the 32-bit range.
+  // Reads `text` as atoi does in the "C" locale (white space " \t\n\v\f\r",
+  // one sign, decimal digits; the rest ignored), clamped to the 32-bit range.
   // Text without a number reads as 0.
   static int string2int(std::string text);
   // string2int's parse and 32-bit limits, returned as long.
   static long string2long(std::string text);
   // Reads `text` as strtod does in the "C" locale: white space, sign,
-  // decimal or hexadecimal numbers, "inf", "infinity", "nan"; the rest
-  // ignored. Overflow gives an infinity, underflow zero or a subnormal;
-  // text without a number reads as 0.0.
+  // decimal or hexadecimal ("0x1.8p3") numbers, "inf", "infinity", "nan",
+  // "nan(...)" in any case; the rest ignored. The nearest double; overflow
+  // gives an infinity, underflow zero or a subnormal; text without a number
+  // reads as 0.0. A NaN is the quiet NaN of the sign read.
   static double stringTodouble(std::string text);
 
   // ---- Character sets (the ANSI code page is 936 everywhere but Windows) --
   //
   // Both directions give what MultiByteToWideChar then WideCharToMultiByte
   // give with flags 0 (through UTF-16). Code page 936 off Windows is the one
-  // Windows has, best-fit mappings included. Malformed input never fails:
+  // Windows has, best-fit mappings included. Malformed input never fails; on
+  // Windows the system picks the substitutes, elsewhere:
   // - GBK: a lead byte 0x81-0xFE without a trail byte (0x40-0x7E, 0x80-0xFE)
-  //   after it becomes U+30FB, the code page's Unicode default character;
-  //   only the lead byte is taken, the byte after it converts on its own
-  //   (on Windows, the system's own rule applies).
+  //   after it becomes "?" (U+003F); only the lead byte is taken, the byte
+  //   after it converts on its own.
   // - UTF-8: each maximal subpart of an ill-formed sequence (surrogate code
   //   points and overlong forms included) is one U+FFFD, and so one "?" in
   //   GBK; a character GBK lacks is "?", a supplementary one "??" (one per

@@ -20,6 +20,12 @@ inline std::uint64_t load8(const unsigned char* p) {
   return w;
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+inline bool likely(bool b) { return __builtin_expect(b, 1); }
+#else
+inline bool likely(bool b) { return b; }
+#endif
+
 // The four bytes at p, the first in the low eight bits.
 inline std::uint32_t load4le(const unsigned char* p) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -53,12 +59,13 @@ inline char* putPacked(char* d, std::uint32_t v) {
   d[1] = static_cast<char>((v >> 8) & 0xFFu);
   d[2] = static_cast<char>((v >> 16) & 0xFFu);
   d[3] = static_cast<char>(v >> 24);
-  return d + ((v >> 24) == 3u ? 3 : (v >> 24));  // the usual length by a branch (see putCp936)
+  return d + (v >> 24);
 }
 
-// Packed UTF-8 of a BMP code point from 0x80 up.
+// Packed UTF-8 of a BMP code point.
 constexpr std::uint32_t packUtf8(unsigned u) {
-  return u < 0x800u ? ((0xC0u | (u >> 6)) | (0x80u | (u & 0x3Fu)) << 8 | 2u << 24)
+  return u < 0x80u    ? (u | 1u << 24)
+         : u < 0x800u ? ((0xC0u | (u >> 6)) | (0x80u | (u & 0x3Fu)) << 8 | 2u << 24)
                     : ((0xE0u | (u >> 12)) | (0x80u | ((u >> 6) & 0x3Fu)) << 8 | (0x80u | (u & 0x3Fu)) << 16 |
                        3u << 24);
 }
@@ -122,6 +129,7 @@ void toUtf8(const char* text, std::size_t n, std::string& out) {
     }
     const std::size_t stretch = (room - kSlack) / 3 < rest ? (room - kSlack) / 3 : rest;
     const unsigned char* const stop = s + stretch;
+    const unsigned char* const pairStop = stop < end ? stop : end - 1;
 
     while (s < stop) {
       // ASCII: eight bytes copied at a time, the pointers moved past those
@@ -141,13 +149,23 @@ void toUtf8(const char* text, std::size_t n, std::string& out) {
         break;
       }
       while (s < stop && *s < 0x80u) *d++ = static_cast<char>(*s++);
-      // Pairs, one after another.
-      while (s < stop) {
+      // Pairs, one after another (a lead byte at the very end has no trail
+      // byte and is left to the rest below).
+      while (s < pairStop) {
         const unsigned c = *s;
-        if (c - 0x81u >= 0x7Eu || end - s < 2) break;
+        if (c - 0x81u >= 0x7Eu) break;
         const std::uint32_t v = pairUtf8(c, s[1]);
         if (v == 0) break;
-        d = putPacked(d, v);
+        // Ideographs take three bytes: a branch that is nearly always right
+        // lets the next pair go ahead before this one's entry is read.
+        if (likely(v >= 0x03000000u)) {
+          putPacked(d, v);
+          d += 3;
+        } else {
+          d[0] = static_cast<char>(v & 0xFFu);
+          d[1] = static_cast<char>((v >> 8) & 0xFFu);
+          d += 2;
+        }
         s += 2;
       }
       if (s >= stop || *s < 0x80u) continue;

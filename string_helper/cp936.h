@@ -16,10 +16,12 @@
 namespace CorvantSpace {
 namespace cp936 {
 
-// What a lead byte that has no trail byte after it decodes to: U+30FB, the
-// code page's Unicode default character. Only the lead byte is taken; the
-// byte after it is decoded on its own.
-constexpr char32_t kBadPairSubstitute = 0x30FB;
+// What a lead byte that has no trail byte after it decodes to: U+003F "?",
+// the code page's Unicode default character (as Wine 8 gives it too). Only
+// the lead byte is taken; the byte after it is decoded on its own (Wine takes
+// that byte into the "?", and so loses an ASCII character after a broken
+// pair).
+constexpr char32_t kBadPairSubstitute = 0x003F;
 
 // Appends the UTF-8 form of the code page 936 text [text, text + n): what
 // MultiByteToWideChar(936, 0) then WideCharToMultiByte(CP_UTF8, 0) give,

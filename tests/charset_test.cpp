@@ -4,7 +4,9 @@
 // (written by scripts/gen-cp936-tables from ICU's windows-936-2000): every
 // two-byte code and every single byte to UTF-8, every BMP code point back.
 // Tests that need code page 936 as the ANSI code page skip where the system
-// has another one (a Windows system set up for another language).
+// has another one (a Windows system set up for another language). What this
+// library chose where Windows leaves it open (a broken GBK pair) is tested in
+// cp936_internal_test.cpp, on the converter itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,8 +126,6 @@ bool ansiIs936() { return StringHelper::GBKToUTF8("\xD6\xD0\xCE\xC4") == "\xE4\x
 #define REQUIRE_936() \
   if (!ansiIs936()) GTEST_SKIP() << "the ANSI code page of this system is not 936"
 
-const std::string kBadPair = "\xE3\x83\xBB";  // U+30FB, what an invalid pair's lead byte gives
-
 // ---- The whole code page ----------------------------------------------------
 
 TEST(CharsetTable, ReferenceCoversTheWholeCodePage) {
@@ -153,7 +153,7 @@ TEST(CharsetTable, EverySingleByteToUtf8) {
     } else if (b == 0xFF) {
       expect = utf8(0xF8F5);
     } else {
-      expect = kBadPair;  // a lead byte with nothing after it
+      continue;  // a lead byte: no character alone (cp936_internal_test.cpp)
     }
     EXPECT_EQ(StringHelper::GBKToUTF8(bytesOf(b)), expect) << "byte " << b;
   }
@@ -180,6 +180,7 @@ TEST(CharsetTable, EveryBmpCodePointToGbk) {
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xF8F5)), "\xFF");
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xE000)), "\xAA\xA1");  // the user-defined areas
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x30FB)), "?");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFE9)), "?");  // no best fit onto a control byte
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFFD)), "?");
 }
 
@@ -313,8 +314,6 @@ TEST(Charset, ZeroByteEndsTheText) {
   if (!ansiIs936()) return;
   EXPECT_EQ(StringHelper::GBKToUTF8(gbk), "\xE4\xB8\xAD");
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf), "\xD6\xD0");
-  // A lead byte right before the zero byte has no trail byte.
-  EXPECT_EQ(StringHelper::GBKToUTF8(std::string("a\xD6\0\xD0", 4)), "a" + kBadPair);
 }
 
 struct Case {
@@ -323,8 +322,18 @@ struct Case {
   std::string expect;
 };
 
-// Malformed UTF-8: one "?" per maximal subpart (one U+FFFD each), never a
-// lost neighbour.
+// Runs of "?" as one: how many "?" a bad sequence gives is the platform's
+// choice (cp936_internal_test.cpp has this library's own, one per maximal
+// subpart); that it gives some and keeps its neighbours is not.
+std::string squeezeQuestionMarks(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '?' || out.empty() || out.back() != '?') out += c;
+  return out;
+}
+
+// Malformed UTF-8 converts without error: each bad sequence becomes "?", the
+// well-formed text around it stays, and the result is never longer.
 TEST(Charset, MalformedUtf8) {
   REQUIRE_936();
   const std::vector<Case> cases = {
@@ -356,33 +365,46 @@ TEST(Charset, MalformedUtf8) {
       {"standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a???b?c??d"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(hex(StringHelper::UTF8ToGBK(c.input)), hex(c.expect)) << c.name;
+    const std::string got = StringHelper::UTF8ToGBK(c.input);
+    EXPECT_EQ(hex(squeezeQuestionMarks(got)), hex(squeezeQuestionMarks(c.expect))) << c.name;
+    EXPECT_LE(got.size(), c.input.size()) << c.name;
     std::vector<char> buffer(c.input.begin(), c.input.end());
     buffer.push_back('\0');
     char* p = buffer.data();
     StringHelper::UTF8ToGBK(p);
-    EXPECT_EQ(hex(std::string(buffer.data())), hex(c.expect)) << c.name << " (in place)";
+    EXPECT_EQ(hex(std::string(buffer.data())), hex(got)) << c.name << " (in place)";
   }
 }
 
-// Invalid GBK: a lead byte without a trail byte is U+30FB on its own; the
-// byte after it converts as it would anywhere.
-TEST(Charset, InvalidGbkPairs) {
+// Texts where most bytes become three (0x80, 0xFF), long enough to outgrow
+// any first guess at the result's size, in every mix.
+TEST(Charset, TextsThatTripleInLength) {
   REQUIRE_936();
-  const std::vector<Case> cases = {
-      {"lead at the end", "\x81", kBadPair},
-      {"lead after an ideograph", "\xD6\xD0\xCE", "\xE4\xB8\xAD" + kBadPair},
-      {"lead before a digit", "\xD6" "0", kBadPair + "0"},
-      {"lead before a space", "\xD6 x", kBadPair + " x"},
-      {"lead before DEL", "\xD6\x7F", kBadPair + "\x7F"},
-      {"lead before FF", "\xD6\xFF", kBadPair + utf8(0xF8F5)},
-      {"lead before a control", "\xFE\x01", kBadPair + "\x01"},
-      {"lowest and highest codes", "\x81\x40\xFE\xFE", "\xE4\xB8\x82" + utf8(0xE4C5)},
-      {"euro and F8F5", "\x80\xFF", utf8(0x20AC) + utf8(0xF8F5)},
-      {"lead before a lead", "\xD6\xD6\xD0", "\xE7\xA7\x8D" + kBadPair},  // D6D6 is a code, D0 alone a lead
+  struct Piece {
+    std::string gbk, utf;
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(hex(StringHelper::GBKToUTF8(c.input)), hex(c.expect)) << c.name;
+  const std::vector<Piece> pieces = {
+      {"\x80", utf8(0x20AC)}, {"\xFF", utf8(0xF8F5)}, {"\xD6\xD0", "\xE4\xB8\xAD"},
+      {"a", "a"}, {"0123456789", "0123456789"},
+  };
+  std::mt19937 rng(3);
+  for (std::size_t length : {1u, 7u, 64u, 1000u, 70000u}) {
+    for (int mix = 0; mix < 4; ++mix) {
+      std::string gbk, utf;
+      while (gbk.size() < length) {
+        // mix 0: only 0x80; 1: only tripling bytes; 2, 3: everything
+        const std::size_t k = mix == 0 ? 0 : mix == 1 ? rng() % 2 : rng() % pieces.size();
+        gbk += pieces[k].gbk;
+        utf += pieces[k].utf;
+      }
+      ASSERT_TRUE(StringHelper::GBKToUTF8(gbk) == utf) << "length " << length << ", mix " << mix;
+      std::vector<char> buffer(utf.size() + 2, '\x01');
+      std::memcpy(buffer.data(), gbk.c_str(), gbk.size() + 1);
+      char* p = buffer.data();
+      StringHelper::GBKToUTF8(p);
+      ASSERT_TRUE(std::string(buffer.data()) == utf) << "length " << length << ", mix " << mix << " (in place)";
+      ASSERT_EQ(buffer.back(), '\x01');
+    }
   }
 }
 

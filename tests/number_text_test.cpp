@@ -60,7 +60,13 @@ bool sameDouble(double a, double b) {
 
 // ---- Oracles: the C library; call them while the "C" locale is set ----------
 
+// "%.15g". The text of a NaN is the platform's: the GNU C library writes
+// "nan" or, with the sign bit set, "-nan", which is what doubleTostring
+// writes everywhere; elsewhere that choice stands in for the C library's.
 std::string printfOracle(double v) {
+#if !defined(__GLIBC__)
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+#endif
   char buffer[64];
   const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
   return std::string(buffer, static_cast<std::size_t>(n));
@@ -74,7 +80,14 @@ int intOracle(const std::string& text) {
   return static_cast<int>(v);
 }
 
-double doubleOracle(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// strtod. When it converts nothing, the C standard gives zero; the GNU C
+// library gives positive zero, as stringTodouble does, while some C
+// libraries keep the sign of a lone "-".
+double doubleOracle(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end == text.c_str() ? 0.0 : v;
+}
 
 // ---- Random inputs ---------------------------------------------------------
 
@@ -99,6 +112,29 @@ double engineeringValue(std::mt19937_64& rng) {
 
 double randomBitsValue(std::mt19937_64& rng) { return fromBits(rng()); }
 
+// Values where the rounding to 15 digits is delicate: exact ties at the 16th
+// digit (integers and halves), neighbours of powers of ten, subnormals.
+double delicateValue(std::mt19937_64& rng) {
+  static const double kPow10[] = {1e-300, 1e-20, 1e-5, 1e-4, 1e-1, 1, 1e14, 1e15, 1e16, 1e22, 1e100, 1e308};
+  switch (rng() % 5) {
+    case 0:  // 16-digit integers, exactly representable below 2^53, ties among them
+      return static_cast<double>(1000000000000000ull + rng() % 8007199254740992ull);
+    case 1:  // 15-digit integers and a half: exact ties
+      return static_cast<double>(100000000000000ull + rng() % 900000000000000ull) + 0.5;
+    case 2: {  // a few ulps around a power of ten
+      double v = kPow10[rng() % (sizeof kPow10 / sizeof kPow10[0])];
+      const int steps = static_cast<int>(rng() % 9) - 4;
+      for (int i = 0; i < steps; ++i) v = std::nextafter(v, HUGE_VAL);
+      for (int i = 0; i > steps; --i) v = std::nextafter(v, 0.0);
+      return v;
+    }
+    case 3:  // subnormals
+      return fromBits(rng() & ((std::uint64_t{1} << 52) - 1)) * ((rng() & 1) ? 1 : -1);
+    default:  // 999999999999999.5 and its kin at every scale
+      return 999999999999999.5 * std::pow(10.0, static_cast<int>(rng() % 40) - 20);
+  }
+}
+
 // Texts assembled from pieces that the parsers treat specially.
 std::string randomNumberText(std::mt19937_64& rng) {
   static const char* const kPieces[] = {
@@ -109,6 +145,7 @@ std::string randomNumberText(std::mt19937_64& rng) {
       "e-324", "e400", "e-400", "e99999999999", "x", "X", "0x", "0X", "p", "P", "p-1074", "p+3",
       "a", "b", "f", "F", "inf", "INF", "Inf", "infinity", "INFINITY", "infinit", "nan", "NaN",
       "NAN", "nan(", ")", "(", "_", "abc", "1e", "0x1.8p3", "0x.8", "1.5", "kg", "\xa0",
+      "p+-", "p-+", "e+-", "e-+", "0x1p", "0x.8p", "0x1.", "1e-", "p-1080", "p1024",
       "\xc2\xa0", "1,5", "ff", "g"};
   constexpr std::size_t kCount = sizeof kPieces / sizeof kPieces[0];
   const int pieces = 1 + static_cast<int>(rng() % 7);
@@ -250,6 +287,19 @@ TEST(DoubleTostring, Table) {
       {0.5, "0.5"},
       {1e21, "1e+21"},
       {5e-324 * 3, "1.48219693752374e-323"},
+      // Exact ties at the 16th digit round to even.
+      {1000000000000005.0, "1e+15"},
+      {1000000000000015.0, "1.00000000000002e+15"},
+      {123456789012345.5, "123456789012346"},
+      {123456789012344.5, "123456789012344"},
+      {-123456789012344.5, "-123456789012344"},
+      {1e-4, "0.0001"},
+      {9.99999999999999e-5, "9.99999999999999e-05"},
+      {9.999999999999995e-5, "0.0001"},
+      {1e14, "100000000000000"},
+      {123.456, "123.456"},
+      {1e-300, "1e-300"},
+      {1.5e300, "1.5e+300"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StringHelper::doubleTostring(c.value), c.text) << hexText(c.value);
@@ -358,6 +408,12 @@ TEST(StringToDouble, Table) {
       {"0x-1", 0.0},
       {"0x 1", 0.0},
       {"0x1p", 1.0},
+      {"0x.797p+-1869", 0x.797p0},
+      {"0x1p+-5", 1.0},
+      {"0x1p-+5", 1.0},
+      {"0x1p+ 5", 1.0},
+      {"1e+-5", 1.0},
+      {"1e-+5", 1.0},
       {"0x1p-", 1.0},
       {"0x1p-1074", std::numeric_limits<double>::denorm_min()},
       {"0x1p-1075", 0.0},
@@ -394,6 +450,7 @@ TEST(StringToDouble, Table) {
   for (const char* text : {"nan", "NaN", "NAN", "nan(123)", "nan(abc_XYZ)", "nan(", "nanx", "  +nan"}) {
     const double got = StringHelper::stringTodouble(text);
     EXPECT_TRUE(std::isnan(got) && !std::signbit(got)) << text << ' ' << hexText(got);
+    EXPECT_EQ(bitsOf(got), bitsOf(std::numeric_limits<double>::quiet_NaN())) << text;
   }
   for (const char* text : {"-nan", "-NaN(7)", " -nAn"}) {
     const double got = StringHelper::stringTodouble(text);
@@ -437,10 +494,37 @@ std::vector<DoubleCase> makeDoubleCases(std::uint64_t corpusKey, std::size_t cou
   std::vector<DoubleCase> cases;
   cases.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const double v = (i & 1) ? randomBitsValue(rng) : engineeringValue(rng);
+    const double v = (i % 3 == 0)   ? engineeringValue(rng)
+                     : (i % 3 == 1) ? randomBitsValue(rng)
+                                    : delicateValue(rng);
     cases.push_back({v, printfOracle(v)});
   }
   return cases;
+}
+
+// Decimal texts of 1 to 19 significant digits with a point anywhere and an
+// exponent anywhere from far below the subnormals to far above overflow.
+std::string randomDecimalText(std::mt19937_64& rng) {
+  const int digits = 1 + static_cast<int>(rng() % 19);
+  std::string text;
+  text += static_cast<char>('1' + rng() % 9);
+  for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + rng() % 10);
+  const std::size_t point = rng() % (text.size() + 1);
+  if (rng() & 1) text.insert(point, ".");
+  if (rng() % 4 != 0) text += "e" + std::to_string(static_cast<int>(rng() % 700) - 360);
+  return text;
+}
+
+// Texts exactly half-way between two neighbouring doubles (ties to even):
+// integers between 2^54 and 10^19, and the same scaled by a power of ten.
+std::string halfwayText(std::mt19937_64& rng) {
+  const int bits = 54 + static_cast<int>(rng() % 9);  // doubles spaced 2^(bits-53) apart
+  const std::uint64_t spacing = std::uint64_t{1} << (bits - 53);
+  std::uint64_t v = (std::uint64_t{1} << bits) + (rng() % (std::uint64_t{1} << bits));
+  v = (v & ~(spacing - 1)) + spacing / 2;
+  std::string text = std::to_string(v);
+  if (rng() & 1) text += "e" + std::to_string(static_cast<int>(rng() % 10) - 5);
+  return text;
 }
 
 std::vector<ParseCase> makeParseCases(std::uint64_t corpusKey, std::size_t count) {
@@ -449,14 +533,17 @@ std::vector<ParseCase> makeParseCases(std::uint64_t corpusKey, std::size_t count
   cases.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::string text;
-    switch (i % 4) {
+    switch (i % 8) {
       case 0: text = printfOracle(engineeringValue(rng)); break;
       case 1: {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, (i & 4) ? "%.17g" : "%a", randomBitsValue(rng));
+        std::snprintf(buffer, sizeof buffer, (i & 8) ? "%.17g" : "%a", randomBitsValue(rng));
         text = buffer;
         break;
       }
+      case 2: text = printfOracle(randomBitsValue(rng)); break;
+      case 3: text = randomDecimalText(rng); break;
+      case 4: text = halfwayText(rng); break;
       default: text = randomNumberText(rng); break;
     }
     cases.push_back({text, intOracle(text), doubleOracle(text)});

@@ -130,6 +130,9 @@ char* writeRealText(char* first, double value) {
     const int binaryExponent = static_cast<int>(bits >> 52) - 1023;  // -1023 for subnormals
     int k = static_cast<int>((49 - binaryExponent) * 0.30103);
     if (k > kMaxDecimals) k = kMaxDecimals;
+    // Magnitudes of 2^53 and more have no decimals to test; the scan below
+    // must not index kPow10 below 0.
+    if (k < -1) k = -1;
     while (k >= 0 && magnitude * kPow10[k] >= kDigitLimit) --k;
     while (k < kMaxDecimals && magnitude * kPow10[k + 1] < kDigitLimit) ++k;
     if (k >= 0) {

@@ -335,7 +335,7 @@ void hexAndAscii(Lines& out) {
     out.add("strFirstLower", hexOf(s), hexOf(StringHelper::strFirstLower(s)));
     out.add("strFirstUpper", hexOf(s), hexOf(StringHelper::strFirstUpper(s)));
   }
-  const std::vector<std::string> trims = {"", " ", "   ", " a ", "  a b  ", "\ta\t", " \t a", "a \0 ",
+  const std::vector<std::string> trims = {"", " ", "   ", " a ", "  a b  ", "\ta\t", " \t a", "a  ",
                                           std::string(" \0 ", 3), "\xA1\xA1 x \xA1\xA1"};
   for (const std::string& t : trims) {
     std::string l = t, r = t, both = t;

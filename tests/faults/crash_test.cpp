@@ -50,6 +50,7 @@ TEST(Crash, KilledSaversLeaveOneWholeCommittedRow) {
   const int kIterations = iterations();
   std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::uniform_int_distribution<long> delay(0, 30000);  // microseconds
+  std::uniform_int_distribution<long> earlyDelay(0, 6000);
 
   int lastCommitted = 0;  // the highest stamp any child reported as saved
   int nextStamp = 1;
@@ -70,12 +71,13 @@ TEST(Crash, KilledSaversLeaveOneWholeCommittedRow) {
     // random wait; odd ones kill it at any moment from its start, opening
     // and recovering the file included.
     int stamp = 0;
-    if (iteration == 0 || iteration % 2 == 0) {
+    const bool early = iteration % 2 == 1;
+    if (!early) {
       ASSERT_EQ(read(fds[0], &stamp, sizeof stamp), static_cast<ssize_t>(sizeof stamp))
           << "the saver died before its first save";
       lastCommitted = stamp;
     }
-    sleepMicroseconds(delay(random));
+    sleepMicroseconds(early ? earlyDelay(random) : delay(random));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -88,7 +90,7 @@ TEST(Crash, KilledSaversLeaveOneWholeCommittedRow) {
       ++reported;
     }
     close(fds[0]);
-    if (iteration % 2 == 1 && reported == 0) ++killedBeforeFirstSave;
+    if (early && reported == 0) ++killedBeforeFirstSave;
 
     StoredState state = inspect(path);
     ASSERT_EQ(state.integrity, "ok") << "iteration " << iteration;

@@ -4,7 +4,8 @@
 // the same two steps as on Windows (to UTF-16, then from it one unit at a
 // time), with the few rules where Windows and ICU part ways:
 // - ICU drops an unmappable default-ignorable code point; Windows gives "?";
-// - an invalid GBK lead byte becomes U+30FB here (ICU substitutes U+FFFD).
+// - ICU's fallbacks onto control bytes (U+FFE9 to ESC, ...) give "?" here;
+// - an invalid GBK lead byte becomes "?" here (ICU substitutes U+FFFD).
 // ICU is linked into this test only.
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
@@ -32,11 +33,11 @@ std::string hex(const std::string& s) {
   return out;
 }
 
-void substitute30FB(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+void substituteQuestionMark(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                     UConverterCallbackReason reason, UErrorCode* err) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close, clone
   *err = U_ZERO_ERROR;
-  const UChar sub = 0x30FB;
+  const UChar sub = 0x003F;
   ucnv_cbToUWriteUChars(args, &sub, 1, 0, err);
 }
 
@@ -49,7 +50,7 @@ class Icu {
     if (U_FAILURE(status)) return;
     ucnv_setFallback(gbk_, true);
     ucnv_setFromUCallBack(gbk_, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setToUCallBack(gbk_, substitute30FB, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(gbk_, substituteQuestionMark, nullptr, nullptr, nullptr, &status);
     ucnv_setToUCallBack(utf8_, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
     ok_ = U_SUCCESS(status);
   }
@@ -59,7 +60,7 @@ class Icu {
   }
   bool ok() const { return ok_; }
 
-  // GBK -> UTF-16 (U+30FB for a bad lead byte) -> UTF-8.
+  // GBK -> UTF-16 ("?" for a bad lead byte) -> UTF-8.
   std::string gbkToUtf8(const std::string& text) {
     const std::u16string wide = toUtf16(gbk_, text);
     std::string out(wide.size() * 3 + 1, '\0');
@@ -86,6 +87,7 @@ class Icu {
     ucnv_resetFromUnicode(gbk_);
     const int32_t len = ucnv_fromUChars(gbk_, buf, sizeof buf, &u, 1, &status);
     if (U_FAILURE(status) || len == 0) return "?";  // none, or a dropped default-ignorable
+    if (len == 1 && static_cast<unsigned char>(buf[0]) < 0x20 && unit >= 0x80) return "?";  // onto a control byte
     return std::string(buf, static_cast<std::size_t>(len));
   }
 

@@ -68,7 +68,8 @@ std::string noDataMessage(const std::string& path) { return "no basic data store
 bool mayHoldData(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) return false;
+  if (status.type() == fs::file_type::not_found) return false;
+  if (ec) return true;  // cannot look (a folder without access): the framework reports it
   if (fs::is_regular_file(status)) {
     const auto size = fs::file_size(path, ec);
     if (!ec && size == 0) return false;

@@ -3,6 +3,7 @@
 // "%.15g" and strtod, and the sqlite3 command-line client reads what it wrote.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
@@ -503,6 +505,32 @@ TEST(BasicdataCli, SetKeepsOneRowAndTheOtherMembers) {
   EXPECT_EQ(ws.ok({"get", "CMouldedBreadth_1"}), "0\n") << "a new record after delete";
 }
 
+TEST(BasicdataCli, SetsRunningAtOnceLoseNoneOfEachOthersValues) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=1"});
+  // Each process reads the record, changes its own member and saves: with
+  // the read and the save in one transaction no save undoes another's.
+  std::vector<const CorvantSpace::BasicDataColumn*> reals;
+  for (std::size_t i = 0; i < kBasicDataColumnCount && reals.size() < 16; ++i) {
+    if (!basicDataColumns()[i].isInteger()) reals.push_back(&basicDataColumns()[i]);
+  }
+  std::vector<ToolRun> results(reals.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < reals.size(); ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = ws.run({"set", std::string(reals[i]->name) + "=" + std::to_string(i + 2) + ".5"});
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
+  for (std::size_t i = 0; i < reals.size(); ++i) {
+    EXPECT_EQ(results[i].status, 0) << describe(results[i]);
+    if (reals[i]->name != std::string("CLPP_1")) {
+      EXPECT_EQ(json.at(reals[i]->name).get<double>(), static_cast<double>(i + 2) + 0.5) << reals[i]->name;
+    }
+  }
+}
+
 TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
   if (!basicdata_test::onPath("sqlite3")) GTEST_SKIP() << "the sqlite3 command-line client is not installed";
   Workspace ws;
@@ -516,6 +544,26 @@ TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
       "sqlite3", {"-readonly", ws.db(), "SELECT typeof(CLPP_1), typeof(CBilgeKeel_1) FROM T_BasicData_1"},
       ws.folder());
   EXPECT_EQ(types.out, "real|integer\n") << describe(types);
+}
+
+TEST(BasicdataCli, AnInfinityStoredByAnotherProgramIsShownAndExportedAsJsonNull) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=1"});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "inf\n");
+  const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
+  EXPECT_TRUE(json.at("CLPP_1").is_null());
+  EXPECT_TRUE(json.at("CZf_49").is_null());
+  EXPECT_EQ(json.at("CAWL_49"), 0);
+  // Such a record cannot come back in: null is not a number.
+  const std::string file = ws.file("r.json");
+  ws.ok({"export", "-o", file});
+  const ToolRun back = ws.run({"import", file});
+  EXPECT_EQ(back.status, 2) << describe(back);
 }
 
 TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
@@ -545,6 +593,42 @@ TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
   }
 }
 
+// Runs the tool as a user who may not read the file: this user, or, when the
+// tests run as root (who may read anything), the user nobody through setpriv.
+ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& args) {
+  std::vector<std::string> full = {"--db", ws.db()};
+  full.insert(full.end(), args.begin(), args.end());
+  if (::geteuid() != 0) return runTool(full, ws.folder());
+  std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                       fs::absolute(basicdata_test::toolPath()).string()};
+  asNobody.insert(asNobody.end(), full.begin(), full.end());
+  return runProgram("setpriv", asNobody, ws.folder());
+}
+
+TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
+  if (::geteuid() == 0 && !basicdata_test::onPath("setpriv")) {
+    GTEST_SKIP() << "running as root without setpriv: every file is readable";
+  }
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  if (::geteuid() == 0 && runWithoutAccess(ws, {"fields"}).status != 0) {
+    GTEST_SKIP() << "the user nobody cannot run " << basicdata_test::toolPath();
+  }
+  const std::string before = readFileBytes(ws.db());
+  fs::permissions(ws.db(), fs::perms::none);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun result = runWithoutAccess(ws, args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
+  }
+  fs::permissions(ws.db(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readFileBytes(ws.db()), before);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+}
+
 TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
@@ -554,6 +638,7 @@ TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
   const ToolRun result = ws.run({"set", "CLPP_1=1"});
   EXPECT_EQ(result.status, 1) << describe(result);
   EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+  EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
   // Readers are not held up by a writer.
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);

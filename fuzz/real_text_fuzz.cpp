@@ -1,0 +1,50 @@
+// The text of a REAL column value as the framework's store writes it
+// (framework/sqlite/RealText.cpp, compiled in) against its definition,
+// std::to_chars: on every 8 bytes of the input taken as a double, and on
+// values of few decimals (n / 10^k), the quick path's own ground, with their
+// neighbours.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "framework/sqlite/RealText.h"
+#include "fuzz/FuzzCheck.h"
+
+namespace {
+
+void checkOne(double value) {
+  char ours[CorvantSpace::kRealTextCapacity];
+  char* end = CorvantSpace::writeRealText(ours, value);
+  char reference[64];
+  auto result = std::to_chars(reference, reference + sizeof reference, value);
+  const std::string a(ours, end);
+  const std::string b(reference, result.ptr);
+  char bits[64];
+  std::snprintf(bits, sizeof bits, "%a", value);
+  FUZZ_CHECK(a == b, std::string("value ") + bits + ": wrote \"" + a + "\", std::to_chars \"" + b + "\"");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
+    double value;
+    std::memcpy(&value, data + at, sizeof value);
+    checkOne(value);
+    // The same bits as digits and a decimal scale: n / 10^k.
+    std::int64_t n;
+    std::memcpy(&n, data + at, sizeof n);
+    const int k = static_cast<int>(static_cast<std::uint64_t>(n) >> 59);  // 0..31
+    const double scale = std::pow(10.0, k);
+    const double few = static_cast<double>(n % 1000000000000000LL) / scale;
+    checkOne(few);
+    checkOne(std::nextafter(few, 0.0));
+    checkOne(std::nextafter(few, HUGE_VAL));
+  }
+  return 0;
+}

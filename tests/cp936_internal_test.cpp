@@ -1,0 +1,173 @@
+// The code page 936 converter itself (string_helper/cp936.h), on every
+// platform: what it does where Windows leaves the choice open (a broken GBK
+// pair), appending to a string that holds text already, and results that
+// outgrow the first guess at their size.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "string_helper/cp936.h"
+
+using namespace CorvantSpace;
+
+namespace {
+
+std::string utf8(char32_t cp) {  // BMP only
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+std::string hex(const std::string& s) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : s) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    out += buf;
+  }
+  return out;
+}
+
+std::string toUtf8(const std::string& gbk) {
+  std::string out;
+  cp936::toUtf8(gbk.data(), gbk.size(), out);
+  return out;
+}
+
+std::string fromUtf8(const std::string& text) {
+  std::string out;
+  cp936::fromUtf8(text.data(), text.size(), out);
+  return out;
+}
+
+const std::string kBadPair = utf8(cp936::kBadPairSubstitute);
+
+TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(kBadPair, "?"); }
+
+TEST(Cp936, LeadBytesAlone) {
+  for (unsigned b = 0x81; b <= 0xFE; ++b) {
+    EXPECT_EQ(toUtf8(std::string(1, static_cast<char>(b))), kBadPair) << "byte " << b;
+  }
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string expect;
+};
+
+// A lead byte without a trail byte is "?" on its own; the byte after it
+// converts as it would anywhere.
+TEST(Cp936, InvalidPairs) {
+  const std::vector<Case> cases = {
+      {"lead at the end", "\x81", kBadPair},
+      {"lead after an ideograph", "\xD6\xD0\xCE", "\xE4\xB8\xAD" + kBadPair},
+      {"lead before a digit", "\xD6" "0", kBadPair + "0"},
+      {"lead before a space", "\xD6 x", kBadPair + " x"},
+      {"lead before DEL", "\xD6\x7F", kBadPair + "\x7F"},
+      {"lead before FF", "\xD6\xFF", kBadPair + utf8(0xF8F5)},
+      {"lead before a control", "\xFE\x01", kBadPair + "\x01"},
+      {"lead before a zero byte", std::string("a\xD6\0b", 4), "a" + kBadPair + std::string("\0b", 2)},
+      {"lowest and highest codes", "\x81\x40\xFE\xFE", "\xE4\xB8\x82" + utf8(0xE4C5)},
+      {"euro and F8F5", "\x80\xFF", utf8(0x20AC) + utf8(0xF8F5)},
+      {"lead before a lead", "\xD6\xD6\xD0", "\xE7\xA7\x8D" + kBadPair},  // D6D6 is a code, D0 alone a lead
+      {"broken pairs in a long ASCII text", "abcdefghij\xD6" "0123456789\xD6", "abcdefghij" + kBadPair + "0123456789" + kBadPair},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(toUtf8(c.input)), hex(c.expect)) << c.name;
+  }
+}
+
+// Malformed UTF-8: one "?" per maximal subpart (one U+FFFD each, as the
+// Unicode Standard recommends), "??" for a supplementary character (two
+// UTF-16 units), never a lost neighbour.
+TEST(Cp936, MalformedUtf8) {
+  const std::vector<Case> cases = {
+      {"lone continuation", "a\x80z", "a?z"},
+      {"two continuations", "\x80\xBF", "??"},
+      {"overlong two-byte lead", "\xC0\x80", "??"},
+      {"C1 lead", "\xC1\xBF", "??"},
+      {"truncated two-byte", "\xC2", "?"},
+      {"two-byte lead before ASCII", "\xC2" "A", "?A"},
+      {"truncated three-byte", "\xE4\xB8", "?"},
+      {"three-byte cut by ASCII", "\xE4\xB8" "A", "?A"},
+      {"three-byte cut by a lead", "\xE4\xB8\xE6\x96\x87", "?\xCE\xC4"},
+      {"overlong three-byte", "\xE0\x80\x80", "???"},
+      {"overlong three-byte, allowed second", "\xE0\x9F\xBF", "???"},
+      {"surrogate code point", "\xED\xA0\x80", "???"},
+      {"surrogate pair as two sequences", "\xED\xA0\xBD\xED\xB8\x80", "??????"},
+      {"last before surrogates", "\xED\x9F\xBF", "?"},  // U+D7FF, not in the code page
+      {"supplementary character", "\xF0\x9F\x98\x80", "??"},
+      {"largest code point", "\xF4\x8F\xBF\xBF", "??"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
+      {"overlong four-byte", "\xF0\x8F\xBF\xBF", "????"},
+      {"truncated four-byte", "\xF0\x9F\x98", "?"},
+      {"four-byte cut by ASCII", "\xF0\x9F" "A", "?A"},
+      {"F5 lead", "\xF5\x80\x80\x80", "????"},
+      {"FE and FF", "\xFE\xFF", "??"},
+      {"replacement character itself", "\xEF\xBF\xBD", "?"},
+      {"bad bytes between ideographs", "a\xE4\xB8\xAD\x80\xE6\x96\x87" "b", "a\xD6\xD0?\xCE\xC4" "b"},
+      // The example of the Unicode Standard's chapter 3 (U+FFFD substitution).
+      {"standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a???b?c??d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(fromUtf8(c.input)), hex(c.expect)) << c.name;
+  }
+}
+
+// Results go after what the string holds already.
+TEST(Cp936, AppendsToTheString) {
+  std::string out = "x";
+  cp936::toUtf8("\xD6\xD0", 2, out);
+  EXPECT_EQ(out, "x\xE4\xB8\xAD");
+  cp936::fromUtf8("\xE6\x96\x87", 3, out);
+  EXPECT_EQ(out, "x\xE4\xB8\xAD\xCE\xC4");
+}
+
+// 0x80 and 0xFF become three bytes: texts made mostly of them outgrow the
+// first guess at the result's size, at every length.
+TEST(Cp936, ResultsThatTriple) {
+  const std::vector<std::pair<std::string, std::string>> pieces = {
+      // (pieces that stay apart: a lone lead byte here is followed by a
+      // byte that is no trail byte)
+      {"\x80", utf8(0x20AC)}, {"\xFF", utf8(0xF8F5)}, {"\x81\xFF", kBadPair + utf8(0xF8F5)}, {"\xD6 ", kBadPair + " "},
+      {"\xD6\xD0", "\xE4\xB8\xAD"}, {"a", "a"}, {"0123456789", "0123456789"},
+  };
+  std::mt19937 rng(7);
+  for (std::size_t length = 1; length < 300; length += 1 + length / 8) {
+    for (std::size_t big : {std::size_t{0}, std::size_t{100000}}) {
+      for (int mix = 0; mix < 3; ++mix) {
+        std::string gbk, expect;
+        while (gbk.size() < length + big) {
+          const std::size_t k = mix == 0 ? 0 : mix == 1 ? rng() % 4 : rng() % pieces.size();
+          gbk += pieces[k].first;
+          expect += pieces[k].second;
+        }
+        const std::string got = toUtf8(gbk);
+        ASSERT_EQ(got.size(), expect.size()) << "length " << gbk.size() << ", mix " << mix;
+        ASSERT_TRUE(got == expect) << "length " << gbk.size() << ", mix " << mix;
+      }
+    }
+  }
+}
+
+// The UTF-8 side reads zero bytes as characters too (the callers stop at the
+// first one); "?" for what the code page lacks.
+TEST(Cp936, FromUtf8ZeroBytesAndGaps) {
+  EXPECT_EQ(fromUtf8(std::string("a\0\xE4\xB8\xAD", 5)), std::string("a\0\xD6\xD0", 4));
+  EXPECT_EQ(fromUtf8(utf8(0x0101) + utf8(0x30FB) + utf8(0xFFFF)), "\xA8\xA1??");
+}
+
+}  // namespace
