@@ -179,7 +179,10 @@ def report(data, out_path):
     ctx = data.get("context", {})
     groups = defaultdict(dict)  # (member, input) -> impl -> result
     order = []
-    for name, r in res.items():
+    # Sorted by member and input: interleaved repetitions leave the results
+    # in a random order.
+    for name in sorted(res, key=lambda n: (parse_name(n)[0].lower(), parse_name(n)[2], parse_name(n)[1])):
+        r = res[name]
         member, impl, rest = parse_name(name)
         key = (member, rest)
         if key not in groups:
@@ -284,7 +287,7 @@ def report(data, out_path):
         kind, size = split_size(rest)
         if size is not None:
             series[(member, impl, kind)].append((size, r["seconds"]))
-    for (member, impl, kind), points in series.items():
+    for (member, impl, kind), points in sorted(series.items(), key=lambda e: (e[0][0].lower(), e[0][2], e[0][1])):
         if len(points) < 2:
             continue
         points.sort()
@@ -321,7 +324,8 @@ def report(data, out_path):
               f"{size_name(s1)} | {human_time(t1)} | {per_byte:.2f} | {', '.join(peers[(member, kind)]) or '-'} |")
         w("")
 
-    others = [(n, r) for n, r in res.items() if n not in compared and "error" not in r]
+    others = sorted(((n, r) for n, r in res.items() if n not in compared and "error" not in r),
+                    key=lambda e: e[0].lower())
     if others:
         w("## Other measurements")
         w("")
