@@ -55,22 +55,53 @@ std::size_t lastByte(const char* data, std::size_t n, char c) {
 
 // ---- Trimming ---------------------------------------------------------------
 
+namespace {
+
+constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+
+// The first position from `i` on whose byte is not 0x20, or n.
+std::size_t skipSpacesForward(const char* p, std::size_t i, std::size_t n) {
+  while (n - i >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word != kSpaces) break;
+    i += 8;
+  }
+  while (i < n && p[i] == ' ') ++i;
+  return i;
+}
+
+// One past the last position below `n` whose byte is not 0x20, or `from`.
+std::size_t skipSpacesBackward(const char* p, std::size_t from, std::size_t n) {
+  while (n - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + n - 8, 8);
+    if (word != kSpaces) break;
+    n -= 8;
+  }
+  while (n > from && p[n - 1] == ' ') --n;
+  return n;
+}
+
+}  // namespace
+
 void StringHelper::TrimLeftSpace(std::string& text) {
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n && text[i] == ' ') ++i;
+  const std::size_t i = skipSpacesForward(text.data(), 0, text.size());
   if (i != 0) text.erase(0, i);
 }
 
 void StringHelper::TrimRightSpace(std::string& text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
+  const std::size_t n = skipSpacesBackward(text.data(), 0, text.size());
   if (n != text.size()) text.erase(n);
 }
 
+// The same text as TrimLeftSpace then TrimRightSpace; the tail goes first, so
+// that the bytes moved to the front are only those that stay.
 void StringHelper::TrimSpace(std::string& text) {
-  TrimLeftSpace(text);
-  TrimRightSpace(text);
+  const std::size_t first = skipSpacesForward(text.data(), 0, text.size());
+  const std::size_t end = skipSpacesBackward(text.data(), first, text.size());
+  if (end != text.size()) text.erase(end);
+  if (first != 0) text.erase(0, first);
 }
 
 // ---- Case -------------------------------------------------------------------
