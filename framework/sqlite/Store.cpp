@@ -218,7 +218,7 @@ ResultMsg InstanceDataManager::Store::failure(const std::string& action) const {
   return ResultMsg{code, action + ": " + sqlite3_errmsg(m_db) + ": " + m_path};
 }
 
-ResultMsg InstanceDataManager::Store::execute(const char* sql, const std::string& action) {
+ResultMsg InstanceDataManager::Store::execute(const char* sql, const char* action) {
   sqlite3_stmt* statement = prepare(sql);
   if (!statement) return failure(action);
   CachedStatement use(statement);
@@ -245,6 +245,9 @@ sqlite3_stmt* InstanceDataManager::Store::prepare(const std::string& sql) {
 void InstanceDataManager::Store::finalizeAll() {
   for (auto& entry : m_statements) sqlite3_finalize(entry.second);
   m_statements.clear();
+  m_saveSql.createStatement = nullptr;
+  m_saveSql.insertStatement[0] = nullptr;
+  m_saveSql.insertStatement[1] = nullptr;
 }
 
 ResultMsg InstanceDataManager::Store::runInTransaction(const std::function<ResultMsg()>& body) {
@@ -253,9 +256,14 @@ ResultMsg InstanceDataManager::Store::runInTransaction(const std::function<Resul
   if (!open.ok()) return open;
 
   const bool outermost = m_transactionDepth == 0;
-  const std::string savepoint = "SAVEPOINT \"corvant_" + std::to_string(m_transactionDepth) + "\"";
-  const std::string release = "RELEASE \"corvant_" + std::to_string(m_transactionDepth) + "\"";
-  const std::string rollbackTo = "ROLLBACK TO \"corvant_" + std::to_string(m_transactionDepth) + "\"";
+  // A nested call works in a savepoint of its own depth.
+  std::string savepoint, release, rollbackTo;
+  if (!outermost) {
+    const std::string name = "\"corvant_" + std::to_string(m_transactionDepth) + "\"";
+    savepoint = "SAVEPOINT " + name;
+    release = "RELEASE " + name;
+    rollbackTo = "ROLLBACK TO " + name;
+  }
 
   ResultMsg begun = outermost ? execute("BEGIN IMMEDIATE", "cannot start a transaction")
                               : execute(savepoint.c_str(), "cannot start a nested transaction");
@@ -367,8 +375,7 @@ bool InstanceDataManager::Store::SaveSql::matches(const TableRecord& row) const 
   return true;
 }
 
-const InstanceDataManager::Store::SaveSql& InstanceDataManager::Store::saveSqlFor(const TableRecord& row,
-                                                                                   bool isNew) {
+InstanceDataManager::Store::SaveSql& InstanceDataManager::Store::saveSqlFor(const TableRecord& row, bool isNew) {
   if (!m_saveSql.matches(row)) {
     m_saveSql.table = row.tableName;
     m_saveSql.names.assign(row.columnNames, row.columnNames + row.columnCount);
@@ -376,6 +383,9 @@ const InstanceDataManager::Store::SaveSql& InstanceDataManager::Store::saveSqlFo
     m_saveSql.create = createTableSql(row);
     m_saveSql.insert[0].clear();
     m_saveSql.insert[1].clear();
+    m_saveSql.createStatement = nullptr;
+    m_saveSql.insertStatement[0] = nullptr;
+    m_saveSql.insertStatement[1] = nullptr;
   }
   std::string& insert = m_saveSql.insert[isNew ? 1 : 0];
   if (insert.empty()) insert = insertSql(row, isNew);
@@ -391,32 +401,42 @@ ResultMsg InstanceDataManager::Store::saveRow(const TableRecord& row, int& id) {
     return ResultMsg{SQLITE_ERROR, "cannot save into " + row.tableName + ": column count " +
                                        std::to_string(row.columnCount) + " is out of range"};
   }
-  const std::string action = "cannot save into " + row.tableName;
+  auto action = [&row] { return "cannot save into " + row.tableName; };
 
   int newId = id;
   ResultMsg result = runInTransaction([&]() -> ResultMsg {
     // The statements' texts are made once for each shape of row (table,
     // column names and types) and kept while the same shape is saved.
     const bool isNew = id == DAO::kNewRecordId;
-    const SaveSql& sql = saveSqlFor(row, isNew);
-    ResultMsg created = execute(sql.create.c_str(), "cannot create table " + row.tableName);
-    if (!created.ok()) return created;
+    SaveSql& sql = saveSqlFor(row, isNew);
+    if (!sql.createStatement) sql.createStatement = prepare(sql.create);
+    sqlite3_stmt* create = sql.createStatement;
+    if (!create) return failure("cannot create table " + row.tableName);
+    {
+      CachedStatement use(create);
+      int rc;
+      while ((rc = sqlite3_step(create)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) return failure("cannot create table " + row.tableName);
+    }
 
-    sqlite3_stmt* statement = prepare(sql.insert[isNew ? 1 : 0]);
-    if (!statement) return failure(action);
+    sqlite3_stmt*& cached = sql.insertStatement[isNew ? 1 : 0];
+    if (!cached) cached = prepare(sql.insert[isNew ? 1 : 0]);
+    sqlite3_stmt* statement = cached;
+    if (!statement) return failure(action());
     CachedStatement use(statement);
     int index = 1;
     if (!isNew) sqlite3_bind_int64(statement, index++, id);
     for (int i = 0; i < row.columnCount; ++i) {
       if (bindValue(statement, index++, row.columnTypes[i], row.columnValues[i]) != SQLITE_OK) {
-        return failure(action);
+        return failure(action());
       }
     }
-    if (sqlite3_step(statement) != SQLITE_DONE) return failure(action);
+    if (sqlite3_step(statement) != SQLITE_DONE) return failure(action());
     if (isNew) {
       sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_db);
       if (rowid < INT_MIN || rowid > INT_MAX) {
-        return ResultMsg{SQLITE_RANGE, action + ": the new id " + std::to_string(rowid) +
+        return ResultMsg{SQLITE_RANGE, action() + ": the new id " + std::to_string(rowid) +
                                            " does not fit a 32-bit id: " + m_path};
       }
       newId = static_cast<int>(rowid);

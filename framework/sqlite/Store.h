@@ -64,7 +64,7 @@ class InstanceDataManager::Store {
 
   ResultMsg requireOpen() const;
   ResultMsg failure(const std::string& action) const;
-  ResultMsg execute(const char* sql, const std::string& action);
+  ResultMsg execute(const char* sql, const char* action);
   sqlite3_stmt* prepare(const std::string& sql);
   ResultMsg tableExists(const std::string& table, bool& exists);
   // The texts of the statements that save a row of one shape.
@@ -74,9 +74,13 @@ class InstanceDataManager::Store {
     std::vector<int> types;
     std::string create;     // CREATE TABLE IF NOT EXISTS
     std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
+    // The prepared statements of these texts, from the statement cache,
+    // which owns them; null until needed and after the cache is emptied.
+    sqlite3_stmt* createStatement = nullptr;
+    sqlite3_stmt* insertStatement[2] = {nullptr, nullptr};
     bool matches(const TableRecord& row) const;
   };
-  const SaveSql& saveSqlFor(const TableRecord& row, bool isNew);
+  SaveSql& saveSqlFor(const TableRecord& row, bool isNew);
   void finalizeAll();
 
   mutable std::recursive_mutex m_mutex;
