@@ -14,10 +14,9 @@
 // splitting and replacing, the time-text shapes and dates at fixed readings,
 // and GUID texts of fixed GUIDs.
 //
-// Every line must be equal, but where the platform chooses the substitute:
-// for malformed input, and for the few characters that code page 936 lacks
-// for which the Linux converter has a best-fit byte and Wine gives "?" (see
-// platformsChoice). Those differences are listed, not counted as failures.
+// Every line must be equal, but where the platform chooses the substitute
+// for malformed input (see platformsChoice). Those differences are listed,
+// not counted as failures.
 //
 // Exit status: 0 when written (and equal to REF), 1 when the lines differ,
 // 2 on a usage or file error.
@@ -464,23 +463,10 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // Where the platform chooses: the substitutes for malformed input (the
-// "-malformed" sections) and for characters that the code page lacks. For
-// these code points the Linux converter gives a best-fit byte where Wine's
-// code page 936 gives "?": U+FFE9 to U+FFEC (half-width arrows) and U+FFEE
-// (half-width white circle).
-bool platformsChoice(const std::string& here, const std::string& reference) {
+// "-malformed" sections). Everything else must be equal.
+bool platformsChoice(const std::string& reference) {
   const std::string section = reference.substr(0, reference.find(' '));
-  if (section.size() > 10 && section.compare(section.size() - 10, 10, "-malformed") == 0) return true;
-  static const char* const kLacking[] = {"UTF8ToGBK xefbfa9 ", "UTF8ToGBK xefbfaa ", "UTF8ToGBK xefbfab ",
-                                         "UTF8ToGBK xefbfac ", "UTF8ToGBK xefbfae "};
-  for (const char* prefix : kLacking) {
-    const std::size_t n = std::strlen(prefix);
-    if (reference.compare(0, n, prefix) == 0 && here.size() > n && here.compare(0, n, prefix) == 0 &&
-        here.compare(n, std::string::npos, "x3f") == 0) {
-      return true;
-    }
-  }
-  return false;
+  return section.size() > 10 && section.compare(section.size() - 10, 10, "-malformed") == 0;
 }
 
 // Compares line by line; prints each section's differing count and the first
@@ -499,7 +485,7 @@ bool compare(const std::string& mine, const std::string& reference) {
   for (std::size_t i = 0; i < n; ++i) {
     if (a[i] == b[i]) continue;
     const std::string section = b[i].substr(0, b[i].find(' '));
-    const bool choice = platformsChoice(a[i], b[i]);
+    const bool choice = platformsChoice(b[i]);
     std::size_t& count = choice ? chosen[section] : differing[section];
     if (count++ < 4 && shown++ < 40) {
       std::printf("line %zu%s\n  here:      %s\n  reference: %s\n", i + 1,
