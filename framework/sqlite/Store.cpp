@@ -470,25 +470,12 @@ void InstanceDataManager::Store::keepRecord(std::unique_ptr<TableRecord> record)
 }
 
 ResultMsg InstanceDataManager::Store::deleteRow(const std::string& table, int id) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  ResultMsg open = requireOpen();
-  if (!open.ok()) return open;
-  const std::string action = "cannot delete from " + table;
-  bool exists = false;
-  ResultMsg checked = tableExists(table, exists);
-  if (!checked.ok() || !exists) return checked;
-  std::string sql = "DELETE FROM ";
-  appendQuoted(sql, table);
-  sql += " WHERE \"id\"=?1";
-  sqlite3_stmt* statement = prepare(sql);
-  if (!statement) return failure(action);
-  CachedStatement use(statement);
-  sqlite3_bind_int64(statement, 1, id);
-  if (sqlite3_step(statement) != SQLITE_DONE) return failure(action);
-  return ResultMsg{};
+  return deleteRows(table, &id);
 }
 
-ResultMsg InstanceDataManager::Store::deleteAll(const std::string& table) {
+ResultMsg InstanceDataManager::Store::deleteAll(const std::string& table) { return deleteRows(table, nullptr); }
+
+ResultMsg InstanceDataManager::Store::deleteRows(const std::string& table, const int* id) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
@@ -498,9 +485,11 @@ ResultMsg InstanceDataManager::Store::deleteAll(const std::string& table) {
   if (!checked.ok() || !exists) return checked;
   std::string sql = "DELETE FROM ";
   appendQuoted(sql, table);
+  if (id) sql += " WHERE \"id\"=?1";
   sqlite3_stmt* statement = prepare(sql);
   if (!statement) return failure(action);
   CachedStatement use(statement);
+  if (id) sqlite3_bind_int64(statement, 1, *id);
   if (sqlite3_step(statement) != SQLITE_DONE) return failure(action);
   return ResultMsg{};
 }

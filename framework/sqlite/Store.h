@@ -67,6 +67,8 @@ class InstanceDataManager::Store {
   ResultMsg execute(const char* sql, const char* action);
   sqlite3_stmt* prepare(const std::string& sql);
   ResultMsg tableExists(const std::string& table, bool& exists);
+  // Deletes the row with *id, or every row when `id` is null.
+  ResultMsg deleteRows(const std::string& table, const int* id);
   // The texts of the statements that save a row of one shape.
   struct SaveSql {
     std::string table;
