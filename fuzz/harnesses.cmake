@@ -6,9 +6,9 @@
 # corvant_fuzz_extra_sources(<name> <var>): sources that a harness compiles
 # in itself, for functions internal to a library.
 function(corvant_fuzz_harnesses out)
-  set(requires_text_to_number string_helper/number_text.cpp)
-  set(requires_double_to_text string_helper/number_text.cpp)
-  set(requires_record string_helper/number_text.cpp)
+  set(requires_text_to_number string_helper/double_reader.cpp string_helper/integer_reader.cpp)
+  set(requires_double_to_text string_helper/double_text.cpp)
+  set(requires_record string_helper/double_text.cpp)
   set(requires_hex string_helper/hex.cpp)
   set(requires_split_replace string_helper/split_replace.cpp)
   set(requires_charset string_helper/charset.cpp)
