@@ -5,6 +5,7 @@ include(CMakePackageConfigHelpers)
 install(FILES
     framework/export.h framework/ResultMsg.h framework/DAO.h framework/Mapper.h
     framework/DAOFinder.h framework/DAORegistry.h framework/InstanceDataManager.h
+    framework/ResultCodes.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/framework)
 install(FILES basic_data/BasicDataDAO.h basic_data/BasicDataMapper.h basic_data/BasicDataColumns.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/basic_data)
