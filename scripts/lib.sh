@@ -53,7 +53,9 @@ ensure_locale() {
 run_ctest() {
   local build_dir=$1 stage=$2
   shift 2
-  local results="$build_dir/gtest-results"
+  local results
+  mkdir -p "$build_dir/gtest-results"
+  results=$(cd "$build_dir/gtest-results" && pwd)
   rm -rf "$results"
   mkdir -p "$results"
   GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build_dir" "$@"
