@@ -69,4 +69,7 @@ CORVANT_BUILD_PACKAGES=(
   libgtest-dev googletest
   libcli11-dev nlohmann-json3-dev
   libicu-dev tzdata locales
+  # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
+  # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
+  libpq-dev postgresql-15 postgresql-client-15 openssl
 )
