@@ -35,10 +35,17 @@ ensure_locale() {
   local lang=$1 charset=$2
   local normalized
   normalized=$(echo "$lang.$charset" | tr 'A-Z' 'a-z' | tr -d '-')
-  if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; then return 0; fi
+  _corvant_has_locale() { locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; }
+  if _corvant_has_locale; then return 0; fi
   ensure_packages locales
   say "generating locale $lang.$charset"
-  as_root localedef -i "$lang" -f "$charset" "$lang.$charset" || true
+  # localedef exits with 1 for mere warnings about the source; what counts is
+  # whether the locale exists afterwards.
+  as_root localedef -i "$lang" -f "$charset" "$lang.$charset" || :
+  if ! _corvant_has_locale; then
+    echo "could not generate the locale $lang.$charset" >&2
+    return 1
+  fi
 }
 
 # The packages every build and test of the library needs on Debian 12.
