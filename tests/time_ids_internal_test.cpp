@@ -20,7 +20,9 @@
 namespace {
 
 using CorvantSpace::platform::GuidFields;
+using CorvantSpace::platform::ClockReading;
 using CorvantSpace::time_ids::createGuidFrom;
+using CorvantSpace::time_ids::currTimeFrom;
 using CorvantSpace::time_ids::dateFrom;
 using CorvantSpace::time_ids::guidText;
 using CorvantSpace::time_ids::shapeTimeText;
@@ -251,6 +253,30 @@ TEST(GuidSeam, VersionFourVariantTenAndDistinct) {
 }
 
 // ---- Clock seam ---------------------------------------------------------
+
+// A clock at the last millisecond of second 10 whose next reading is 11.000:
+// a text made from two readings mixes them, whichever field comes first.
+int g_edgeClockReads = 0;
+ClockReading edgeClock() {
+  return ++g_edgeClockReads == 1 ? ClockReading{10, 999} : ClockReading{11, 0};
+}
+
+TEST(CurrTimeFrom, EveryFieldComesFromOneReadingAtTheEdgeOfASecond) {
+  corvant_test::ZoneScope zone("UTC");
+  const struct {
+    int selector;
+    const char* expected;
+  } cases[] = {
+      {0, "1970-01-01 00:00:10"}, {1, "19700101000010"}, {2, "1970-01-01-00-00-10"},
+      {3, "19700101"},            {4, "700101000010"},   {5, "0101000010"},
+      {6, "010999"},              {7, "1970-01-01 00:00:10.999"},
+  };
+  for (const auto& c : cases) {
+    g_edgeClockReads = 0;
+    EXPECT_EQ(currTimeFrom(c.selector, &edgeClock), c.expected) << "selector " << c.selector;
+    EXPECT_EQ(g_edgeClockReads, 1) << "selector " << c.selector << " read the clock more than once";
+  }
+}
 
 TEST(ClockSeam, OneReadingLiesBetweenTwoOfTheSystemClock) {
   for (int i = 0; i < 2000; ++i) {
