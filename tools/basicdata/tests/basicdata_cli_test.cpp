@@ -1063,8 +1063,13 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   result = ws.run({"import", "folder.json"});
   EXPECT_EQ(result.status, 2) << describe(result);
   EXPECT_NE(result.err.find("cannot read folder.json: it is a folder"), std::string::npos) << describe(result);
-  if (::geteuid() == 0 && (!basicdata_test::onPath("setpriv") || runWithoutAccess(ws, {"fields"}).status != 0)) {
-    GTEST_SKIP() << "running as root, and cannot run the tool as the user nobody";
+  // A file that this user (or, as root, the user nobody) may not read.
+  fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(basicdata_test::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
+    const ToolRun probe = runWithoutAccess(ws, {"--version"});
+    ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
   }
   writeFileBytes(ws.file("locked.json"), validJson());
   fs::permissions(ws.file("locked.json"), fs::perms::none);
