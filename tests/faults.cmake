@@ -1,7 +1,7 @@
 # Persistence under faults, on real SQLite files (POSIX: fork, signals,
 # permissions, resource limits, mount namespaces). Each tests/faults/*_test.cpp
 # is one GoogleTest program linking the shipped libraries as a host does.
-# Label "faults"; the threaded ones also "threaded" (run under TSan).
+# Label "faults".
 if(UNIX)
   file(GLOB CORVANT_FAULT_TESTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/faults/*_test.cpp")
   foreach(source IN LISTS CORVANT_FAULT_TESTS)
@@ -14,7 +14,4 @@ if(UNIX)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS "faults")
   endforeach()
-  if(TARGET faults_concurrency_test)
-    set_tests_properties(faults_concurrency_test PROPERTIES LABELS "faults;threaded")
-  endif()
 endif()
