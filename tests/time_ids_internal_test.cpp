@@ -291,6 +291,8 @@ TEST(ClockSeam, OneReadingLiesBetweenTwoOfTheSystemClock) {
   }
 }
 
+// Not on Windows: its runtime's _localtime64 and _mktime64 refuse instants
+// before 1970, so there is no second before the epoch to turn back.
 #if !defined(_WIN32)
 TEST(ClockSeam, LastSecondBeforeTheEpochTurnsBack) {
   corvant_test::ZoneScope zone("UTC");
@@ -344,9 +346,12 @@ TEST(DateFrom, CalendarExamplesInEveryZone) {
   }
 }
 
-#if !defined(_WIN32)
 // Whole 86,400-second periods, not calendar days: within an hour (Lord Howe:
 // half an hour) of midnight, a change of daylight saving moves the date.
+// Not on Windows: its runtime takes TZ only in the POSIX form "EST5EDT" with
+// the United States' rules of 1987 to 2006, not zone names with their
+// history, so these dates of 2025 in named zones have no Windows answer.
+#if !defined(_WIN32)
 TEST(DateFrom, DaylightSavingChangesNearMidnight) {
   checkDates("America/New_York", {
                                      // Clocks go forward at 02:00 on 9 March 2025.
