@@ -3,9 +3,9 @@
 // of the table, and values a SQLite client can store that are no texts.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -111,7 +111,7 @@ TEST_F(SqliteStore, ValuesThatAreNoTextsReadByTheRules) {
   for (const char* declared : {"TEXT", "BLOB", "", "NUMERIC"}) {
     SCOPED_TRACE(std::string("declared type ") + declared);
     idm().close();
-    for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
     std::string columns = "id INTEGER PRIMARY KEY", insertColumns = "id", insertValues = "9";
     for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
       columns += std::string(", \"") + basicDataColumns()[i].name + "\" " + declared;
