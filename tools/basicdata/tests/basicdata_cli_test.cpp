@@ -1078,4 +1078,33 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   EXPECT_NE(result.err.find("locked.json: permission denied"), std::string::npos) << describe(result);
 }
 
+TEST(BasicdataCli, AServerUriIsNeverAFileAndItsPasswordIsNeverShown) {
+  TempDir dir;
+  writeFileBytes(dir.file("r.json"), validJson());
+  const std::string password = "Pw-7f3c1e9a";
+  // Port 1 on the loopback address: nothing listens there.
+  const std::vector<std::string> uris = {
+      "postgresql://corvant:" + password + "@127.0.0.1:1/ship",
+      "postgres://corvant:" + password + "@127.0.0.1:1/ship?connect_timeout=2",
+      "postgresql://127.0.0.1:1/ship?user=corvant&password=" + password,
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
+  for (const std::string& uri : uris) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(uri + " " + command[0]);
+      std::vector<std::string> args = {"--db", uri};
+      args.insert(args.end(), command.begin(), command.end());
+      for (const ToolRun& result : {runTool(args, dir.path()), runTool(command, dir.path(), {"BASICDATA_DB=" + uri})}) {
+        EXPECT_EQ(result.status, 1) << describe(result);
+        EXPECT_EQ(result.out.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find("no such file"), std::string::npos) << "a URI is not a file\n" << describe(result);
+        EXPECT_NE(result.err.find("127.0.0.1"), std::string::npos) << "the message names the server\n" << describe(result);
+      }
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only r.json";
+}
+
 }  // namespace
