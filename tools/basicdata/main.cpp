@@ -24,6 +24,8 @@
 #include "framework/InstanceDataManager.h"
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
+#include "tools/basicdata/CheckRules.h"
+#include "tools/basicdata/FieldCatalogue.h"
 #include "tools/basicdata/RecordFormats.h"
 #include "tools/basicdata/ValueText.h"
 
@@ -126,7 +128,22 @@ int runShow(const std::string& path, const std::string& format) {
   }
   if (format == "json") return printOrFail(tool::formatJson(*record));
   if (format == "csv") return printOrFail(tool::formatCsv(*record));
-  return printOrFail(tool::formatText(*record));
+  return printOrFail(CorvantSpace::tool::formatGroupedRecord(*record));
+}
+
+// Exit status of check when an error rule fails.
+constexpr int kExitCheckFailed = 3;
+
+int runCheck(const std::string& path, const std::string& format) {
+  Database database;
+  std::unique_ptr<BasicDataDAO> record;
+  if (const int status = loadStored(path, database, record); status != kExitOk) return status;
+  if (!record) return fail(kExitFailure, noDataMessage(path));
+  namespace sheet = CorvantSpace::tool;
+  const std::vector<sheet::CheckResult> results = sheet::checkRecord(*record);
+  const std::string text = format == "json" ? sheet::formatCheckJson(results) : sheet::formatCheckText(results);
+  if (const int status = printOrFail(text); status != kExitOk) return status;
+  return sheet::countFailed(results, sheet::CheckSeverity::Error) > 0 ? kExitCheckFailed : kExitOk;
 }
 
 // The member that `name` names when letter case is ignored, or null.
@@ -349,7 +366,19 @@ int run(int argc, char** argv) {
   importCommand->add_option("--format", importFormat, "json or csv (default: from the file's extension)")
       ->check(CLI::IsMember({"json", "csv"}));
 
-  CLI::App* fields = app.add_subcommand("fields", "List the 44 members and their types, in order");
+  std::string fieldsFormat = "text";
+  CLI::App* fields = app.add_subcommand(
+      "fields", "List the 44 members: type, unit, group and what each means");
+  fields->add_option("--format", fieldsFormat, "text (by group) or json (an array in member order)")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->capture_default_str();
+
+  std::string checkFormat = "text";
+  CLI::App* check = app.add_subcommand(
+      "check", "Check the stored values against rules of naval architecture (exit 3 when an error rule fails)");
+  check->add_option("--format", checkFormat, "text or json")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->capture_default_str();
   CLI::App* deleteCommand = app.add_subcommand("delete", "Remove the stored record");
 
   try {
@@ -365,7 +394,10 @@ int run(int argc, char** argv) {
     return kExitBadInput;
   }
 
-  if (*fields) return printOrFail(basicdata_tool::formatFields());
+  if (*fields) {
+    return printOrFail(fieldsFormat == "json" ? CorvantSpace::tool::formatFieldsJson()
+                                              : CorvantSpace::tool::formatFieldsText());
+  }
 
   std::string path = kDefaultDatabase;
   if (databaseOption->count() > 0) {
@@ -382,6 +414,7 @@ int run(int argc, char** argv) {
   if (*exportCommand) return runExport(path, exportFormat, exportFile);
   if (*importCommand) return runImport(path, importFile, importFormat);
   if (*deleteCommand) return runDelete(path);
+  if (*check) return runCheck(path, checkFormat);
   return fail(kExitBadInput, "no command given");
 }
 

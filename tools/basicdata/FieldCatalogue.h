@@ -1,0 +1,41 @@
+// The basicdata tool's views of the field catalogue (the column table's
+// groups, units and descriptions): the list of fields, and a record's values
+// grouped with their units.
+#ifndef CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
+#define CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
+
+#include <string>
+#include <vector>
+
+#include "basic_data/BasicDataColumns.h"
+#include "basic_data/BasicDataDAO.h"
+
+namespace CorvantSpace::tool {
+
+// The columns of `group`, in member order.
+std::vector<const BasicDataColumn*> columnsOfGroup(BasicDataGroup group);
+
+// A member's value as a real (an integer member converted).
+double columnValue(const BasicDataDAO& record, const BasicDataColumn& column);
+// Whether the member holds a value: 0 counts as not entered.
+bool isEntered(const BasicDataDAO& record, const BasicDataColumn& column);
+// The value as the table holds it, and its unit after a space when it has
+// one: "185 m", "0.83", "1".
+std::string valueWithUnit(const BasicDataDAO& record, const BasicDataColumn& column);
+
+// The 44 fields by group, groups in reading order: a heading line per
+// group, then one line per field with name, type, unit and description,
+// aligned.
+std::string formatFieldsText();
+// A JSON array of the 44 fields in member order, each an object
+// {"name", "type" ("integer" or "real"), "unit" ("" when none), "group",
+// "description"}.
+std::string formatFieldsJson();
+
+// `show` as text: the id, then the values by group, one line per member
+// with name, value and unit, aligned.
+std::string formatGroupedRecord(const BasicDataDAO& record);
+
+}  // namespace CorvantSpace::tool
+
+#endif  // CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
