@@ -6,6 +6,7 @@
 // database is not touched at all.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,10 @@
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/CheckRules.h"
+#include "tools/basicdata/DataSheet.h"
 #include "tools/basicdata/FieldCatalogue.h"
 #include "tools/basicdata/RecordFormats.h"
+#include "tools/basicdata/ShipSketch.h"
 #include "tools/basicdata/ValueText.h"
 
 #ifndef PROJECT_VERSION
@@ -272,6 +275,53 @@ int runExport(const std::string& path, const std::string& format, const std::str
   return kExitOk;
 }
 
+// Writes `text` to `output`, or to standard output when it is "" or "-".
+int writeOutput(const std::string& output, const std::string& text) {
+  if (output.empty() || output == "-") return printOrFail(text);
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return fail(kExitFailure, "cannot write " + output);
+  return kExitOk;
+}
+
+int runSketch(const std::string& path, const std::string& output) {
+  if (!output.empty() && output != "-" && sameFile(output, path)) {
+    return fail(kExitBadInput, "the output file " + output + " is the database itself");
+  }
+  Database database;
+  std::unique_ptr<BasicDataDAO> record;
+  if (const int status = loadStored(path, database, record); status != kExitOk) return status;
+  if (!record) return fail(kExitFailure, noDataMessage(path));
+  return writeOutput(output, CorvantSpace::tool::drawShip(*record, true).svg);
+}
+
+// Today's date in the local calendar, "2026-12-24".
+std::string todaysDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+  return buffer;
+}
+
+int runReport(const std::string& path, const std::string& output, std::string project) {
+  if (!output.empty() && output != "-" && sameFile(output, path)) {
+    return fail(kExitBadInput, "the output file " + output + " is the database itself");
+  }
+  Database database;
+  std::unique_ptr<BasicDataDAO> record;
+  if (const int status = loadStored(path, database, record); status != kExitOk) return status;
+  if (!record) return fail(kExitFailure, noDataMessage(path));
+  if (project.empty()) project = fs::path(path).stem().string();
+  return writeOutput(output, CorvantSpace::tool::formatDataSheet(*record, {project, todaysDate(), path}));
+}
+
 int runImport(const std::string& path, const std::string& file, std::string format) {
   if (format.empty()) format = formatFromExtension(file);
   if (format.empty()) {
@@ -381,6 +431,18 @@ int run(int argc, char** argv) {
       ->capture_default_str();
   CLI::App* deleteCommand = app.add_subcommand("delete", "Remove the stored record");
 
+  std::string sketchFile;
+  CLI::App* sketch = app.add_subcommand("sketch", "Draw the ship to scale from the stored values, as SVG");
+  sketch->add_option("-o,--output", sketchFile, "Write to FILE (- or none: standard output)")->type_name("FILE");
+
+  std::string reportFile;
+  std::string reportProject;
+  CLI::App* report = app.add_subcommand(
+      "report", "Write a one-page data sheet (HTML, A4): values, check results and the drawing");
+  report->add_option("-o,--output", reportFile, "Write to FILE (- or none: standard output)")->type_name("FILE");
+  report->add_option("--project", reportProject, "The project's name on the sheet (default: the database's name)")
+      ->type_name("NAME");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -415,6 +477,8 @@ int run(int argc, char** argv) {
   if (*importCommand) return runImport(path, importFile, importFormat);
   if (*deleteCommand) return runDelete(path);
   if (*check) return runCheck(path, checkFormat);
+  if (*sketch) return runSketch(path, sketchFile);
+  if (*report) return runReport(path, reportFile, reportProject);
   return fail(kExitBadInput, "no command given");
 }
 
