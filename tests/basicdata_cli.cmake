@@ -11,6 +11,13 @@ if(TARGET basicdata AND TARGET basicdata_tool_core)
   add_test(NAME basicdata_values_test COMMAND basicdata_values_test)
   set_tests_properties(basicdata_values_test PROPERTIES TIMEOUT 600)
 
+  add_executable(basicdata_check_test "${_basicdata_tests}/basicdata_check_test.cpp")
+  target_link_libraries(basicdata_check_test PRIVATE basicdata_tool_core basicdata_json GTest::gtest GTest::gtest_main)
+  target_compile_definitions(basicdata_check_test PRIVATE CORVANT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  corvant_set_warnings(basicdata_check_test)
+  add_test(NAME basicdata_check_test COMMAND basicdata_check_test)
+  set_tests_properties(basicdata_check_test PROPERTIES TIMEOUT 600)
+
   if(UNIX AND NOT CMAKE_CROSSCOMPILING)
     add_executable(basicdata_cli_test
       "${_basicdata_tests}/basicdata_cli_test.cpp"
