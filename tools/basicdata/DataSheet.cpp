@@ -7,6 +7,7 @@
 #include "tools/basicdata/CheckRules.h"
 #include "tools/basicdata/FieldCatalogue.h"
 #include "tools/basicdata/ShipSketch.h"
+#include "tools/basicdata/ValueText.h"
 
 namespace CorvantSpace::tool {
 namespace {
@@ -67,8 +68,7 @@ void appendValues(std::string& out, const BasicDataDAO& record) {
     out += escapeHtml(basicDataGroupName(group));
     out += "</th></tr>\n";
     for (const BasicDataColumn* column : columnsOfGroup(group)) {
-      const std::string value = column->isInteger() ? StringHelper::int2String(record.*(column->intMember))
-                                                    : StringHelper::doubleTostring(record.*(column->realMember));
+      const std::string value = memberText(record, *column);
       out += isEntered(record, *column) || column->isInteger() ? "<tr>" : "<tr class=\"empty\">";
       // The description on screen as the name's tool tip; the printed page
       // has no room for 44 of them.

@@ -1,6 +1,6 @@
-// The basicdata tool's views of the field catalogue (the column table's
-// groups, units and descriptions): the list of fields, and a record's values
-// grouped with their units.
+// The field catalogue (the column table's groups, units and descriptions)
+// as the basicdata tool reads it: fields by group, values with units, and
+// the list of fields as JSON. The text forms are in record_text.h.
 #ifndef CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
 #define CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
 
@@ -23,18 +23,10 @@ bool isEntered(const BasicDataDAO& record, const BasicDataColumn& column);
 // one: "185 m", "0.83", "1".
 std::string valueWithUnit(const BasicDataDAO& record, const BasicDataColumn& column);
 
-// The 44 fields by group, groups in reading order: a heading line per
-// group, then one line per field with name, type, unit and description,
-// aligned.
-std::string formatFieldsText();
 // A JSON array of the 44 fields in member order, each an object
 // {"name", "type" ("integer" or "real"), "unit" ("" when none), "group",
 // "description"}.
 std::string formatFieldsJson();
-
-// `show` as text: the id, then the values by group, one line per member
-// with name, value and unit, aligned.
-std::string formatGroupedRecord(const BasicDataDAO& record);
 
 }  // namespace CorvantSpace::tool
 

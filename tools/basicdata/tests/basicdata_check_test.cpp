@@ -32,10 +32,10 @@ void apply(BasicDataDAO& record, const std::vector<std::string>& assignments) {
     const std::string name = assignment.substr(0, equals);
     const BasicDataColumn* column = CorvantSpace::findBasicDataColumn(name.c_str());
     ASSERT_NE(column, nullptr) << name;
-    basicdata_tool::MemberValue value;
+    MemberValue value;
     std::string error;
-    ASSERT_TRUE(basicdata_tool::parseMemberValue(*column, assignment.substr(equals + 1), value, error)) << error;
-    basicdata_tool::applyValue(record, value);
+    ASSERT_TRUE(parseMemberValue(*column, assignment.substr(equals + 1), value, error)) << error;
+    applyValue(record, value);
   }
 }
 
