@@ -14,6 +14,7 @@ namespace tool {
 
 // Reading (commands_read.cpp).
 void declareShow(CLI::App& command, Invocation& invocation);
+int checkShow(Invocation& invocation, const Project& project);
 int runShow(Invocation& invocation, Project& project);
 void declareGet(CLI::App& command, Invocation& invocation);
 int checkGet(Invocation& invocation, const Project& project);
@@ -23,6 +24,8 @@ int checkExport(Invocation& invocation, const Project& project);
 int runExport(Invocation& invocation, Project& project);
 void declareFields(CLI::App& command, Invocation& invocation);
 int runFields(Invocation& invocation, Project& project);
+void declareHelp(CLI::App& command, Invocation& invocation);
+int runHelp(Invocation& invocation, Project& project);
 
 // What the values mean (commands_sheet.cpp): check, sketch, report.
 void declareCheck(CLI::App& command, Invocation& invocation);
@@ -43,9 +46,11 @@ int runImport(Invocation& invocation, Project& project);
 void declareDelete(CLI::App& command, Invocation& invocation);
 int runDelete(Invocation& invocation, Project& project);
 
-// A --format option that takes one of `formats` into invocation.format.
+// Options that several commands share: --format (one of `formats`, into
+// invocation.format) and --layout (into invocation.layout).
 void addFormatOption(CLI::App& command, Invocation& invocation, std::initializer_list<RecordFormat> formats,
                      const std::string& description);
+void addLayoutOption(CLI::App& command, Invocation& invocation);
 
 // Whether the paths name one file: the same file when both exist (links
 // included), otherwise the same path once made absolute and normal.

@@ -2,7 +2,6 @@
 // only read.
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +9,7 @@
 #include "tools/basicdata/DataSheet.h"
 #include "tools/basicdata/ShipSketch.h"
 #include "tools/basicdata/commands.h"
+#include "tools/basicdata/tool_files.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
@@ -19,12 +19,9 @@ namespace {
 // Writes `text` to the file `output`, or to standard output when `output`
 // is "" or "-".
 int writeOutput(const std::string& output, const std::string& text) {
-  if (output.empty() || output == "-") return printOrFail(text);
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return fail(kExitFailure, "cannot write " + output);
-  return kExitOk;
+  if (output.empty()) return printOrFail(text);
+  std::string error;
+  return writeWholeFile(output, text, error) ? kExitOk : fail(kExitFailure, error);
 }
 
 void declareOutput(CLI::App& command, Invocation& invocation) {
@@ -73,7 +70,7 @@ void declareSketch(CLI::App& command, Invocation& invocation) { declareOutput(co
 // Refuses to write over the database.
 int checkOutput(Invocation& invocation, const Project& project) {
   const std::string& output = invocation.outputFile;
-  if (!output.empty() && output != "-" && sameFile(output, project.path)) {
+  if (!project.onServer && !output.empty() && output != kStandardStream && sameFile(output, project.path)) {
     return fail(kExitBadInput, "the output file " + output + " is the database itself");
   }
   return kExitOk;
