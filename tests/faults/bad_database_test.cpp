@@ -2,11 +2,10 @@
 // each is either reported (a failure code and a message) or read by the
 // record's rules (a missing column or a text that is not a number reads as
 // zero) — never a crash, never a silent success that loses the row.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -125,8 +124,8 @@ TEST_F(BadDatabase, TruncatedFilesAreReportedOrReadNeverACrash) {
                            std::size_t{4096}, std::size_t{8192}, whole.size() / 2, whole.size() - 4096,
                            whole.size() - 1}) {
     writeFileBytes(path, whole.substr(0, size));
-    unlink((path + "-wal").c_str());
-    unlink((path + "-shm").c_str());
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
     Attempt a = attempt(path);
     expectReportedOrOk(a.opened, path, "open");
     expectReportedOrOk(a.found, path, "FindAll");
@@ -152,8 +151,8 @@ TEST_F(BadDatabase, DamagedPagesAreReportedOrReadNeverACrash) {
         damaged[page * 4096 + offset + i] = static_cast<char>(0xA5 ^ (i * 37));
       }
       writeFileBytes(path, damaged);
-      unlink((path + "-wal").c_str());
-      unlink((path + "-shm").c_str());
+      std::filesystem::remove(path + "-wal");
+      std::filesystem::remove(path + "-shm");
       Attempt a = attempt(path);
       expectReportedOrOk(a.opened, path, "open");
       expectReportedOrOk(a.found, path, "FindAll");
@@ -236,7 +235,7 @@ TEST_F(BadDatabase, WronglyTypedColumnsAndTextsThatAreNoNumbersReadByTheRules) {
   };
   for (const char* declared : {"TEXT", "BLOB", "", "NUMERIC"}) {
     SCOPED_TRACE(std::string("declared type ") + declared);
-    unlink(path.c_str());
+    std::filesystem::remove(path);
     std::string insertColumns = "id", insertValues = "9";
     for (const Case& c : cases) {
       insertColumns += std::string(", ") + c.column;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/test_support/TempDir.h"
 
