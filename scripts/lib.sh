@@ -58,7 +58,10 @@ run_ctest() {
   results=$(cd "$build_dir/gtest-results" && pwd)
   rm -rf "$results"
   mkdir -p "$results"
-  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build_dir" "$@"
+  local output="$results/"
+  # Under Wine the programs take the folder by its Windows name.
+  [ "$stage" = windows ] && output="$(winepath -w "$results")\\"
+  GTEST_OUTPUT="xml:$output" ctest --test-dir "$build_dir" "$@"
   "$CORVANT_ROOT/scripts/check-skips" "$results" "$stage"
 }
 
