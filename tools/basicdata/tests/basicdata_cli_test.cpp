@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
+#include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/TempDir.h"
 #include "tools/basicdata/tests/RunTool.h"
 
@@ -32,6 +33,7 @@ namespace fs = std::filesystem;
 using basicdata_test::runProgram;
 using basicdata_test::runTool;
 using basicdata_test::ToolRun;
+using CorvantSpace::testing::SqliteClient;
 using corvant_test::readFileBytes;
 using corvant_test::TempDir;
 using corvant_test::writeFileBytes;
@@ -552,15 +554,12 @@ TEST(BasicdataCli, SetKeepsOneRowAndTheOtherMembers) {
   EXPECT_EQ(ws.ok({"get", "CBilgeKeel_1"}), "2\n");
   const std::string id = ws.ok({"get", "id"});
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), min(id) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
-  EXPECT_EQ(std::to_string(sqlite3_column_int(statement, 1)) + "\n", id);
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  {
+    SqliteClient db(ws.db(), SqliteClient::Open::kReadOnly);
+    ASSERT_TRUE(db.opened());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T_BasicData_1"), "1");
+    EXPECT_EQ(db.scalar("SELECT min(id) FROM T_BasicData_1") + "\n", id);
+  }
 
   ws.ok({"delete"});
   const ToolRun shown = ws.run({"show"});
@@ -614,11 +613,7 @@ TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
 TEST(BasicdataCli, AnInfinityStoredByAnotherProgramIsShownAndExportedAsJsonNull) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=1"});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_EQ(SqliteClient(ws.db()).exec("UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999"), "");
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "inf\n");
   const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
   EXPECT_TRUE(json.at("CLPP_1").is_null());
@@ -744,17 +739,17 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
 TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const ToolRun result = ws.run({"set", "CLPP_1=1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
-  EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
-  // Readers are not held up by a writer.
-  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+  {
+    SqliteClient holder(ws.db());
+    ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), "");
+    const ToolRun result = ws.run({"set", "CLPP_1=1"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
+    // Readers are not held up by a writer.
+    EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+    holder.exec("ROLLBACK");
+  }  // the other program ends
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
 }
 
@@ -1012,12 +1007,9 @@ TEST(BasicdataCli, MemoryDatabasesAndFileUrisAreRefusedByEveryCommand) {
 // Runs SQL on the workspace's database with SQLite itself, as another
 // program would.
 void otherProgram(const Workspace& ws, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
+  SqliteClient db(ws.db());
+  ASSERT_TRUE(db.opened());
+  EXPECT_EQ(db.exec(sql), "");
 }
 
 TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilently) {
@@ -1051,15 +1043,12 @@ TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilentl
     EXPECT_NE(refused.err.find("CCalflag_8"), std::string::npos) << describe(refused);
     EXPECT_TRUE(ws.snapshot() == before) << "the database changed";
   }
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CMouldedDepth_1, typeof(CZf_49) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "18 m");
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "null");
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  {
+    SqliteClient db(ws.db(), SqliteClient::Open::kReadOnly);
+    ASSERT_TRUE(db.opened());
+    EXPECT_EQ(db.scalar("SELECT CMouldedDepth_1 FROM T_BasicData_1"), "18 m");
+    EXPECT_EQ(db.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "null");
+  }
 
   // Giving every such member is no silent rewrite; nor is --force.
   ws.ok({"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14", "CCalflag_8=1"});
@@ -1091,21 +1080,21 @@ TEST(BasicdataCli, ABusyDatabaseIsWaitedForWithAWordAndTheFinalMessageSaysWhatTo
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
   const auto before = ws.snapshot();
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  ToolRun result = ws.run({"--timeout", "1.5", "set", "CLPP_1=1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_NE(result.err.find("waiting for another program's write to " + ws.db()), std::string::npos) << describe(result);
-  EXPECT_NE(result.err.find("stayed busy for 1.5 seconds"), std::string::npos) << describe(result);
-  EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
-  // No wait at all: no word about waiting, the same advice.
-  result = ws.run({"set", "CLPP_1=1", "--timeout", "0"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_EQ(result.err.find("waiting"), std::string::npos) << describe(result);
-  EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+  {
+    SqliteClient holder(ws.db());
+    ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), "");
+    ToolRun result = ws.run({"--timeout", "1.5", "set", "CLPP_1=1"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_NE(result.err.find("waiting for another program's write to " + ws.db()), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("stayed busy for 1.5 seconds"), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+    // No wait at all: no word about waiting, the same advice.
+    result = ws.run({"set", "CLPP_1=1", "--timeout", "0"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.find("waiting"), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+    holder.exec("ROLLBACK");
+  }  // the other program ends
   EXPECT_TRUE(ws.snapshot() == before);
   // Once the other program is done the wait ends at once.
   EXPECT_EQ(ws.ok({"--timeout", "30", "set", "CLPP_1=2"}), "");
