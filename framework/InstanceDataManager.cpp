@@ -1,5 +1,7 @@
 #include "framework/InstanceDataManager.h"
 
+#include <cstdlib>
+
 #include "framework/sqlite/Store.h"
 
 namespace CorvantSpace {
@@ -8,9 +10,22 @@ InstanceDataManager::InstanceDataManager() : m_store(std::make_unique<Store>()) 
 
 InstanceDataManager::~InstanceDataManager() = default;
 
+namespace {
+
+void closeAtExit() { InstanceDataManager::instance()->close(); }
+
+}  // namespace
+
 InstanceDataManager* InstanceDataManager::instance() {
-  static InstanceDataManager manager;
-  return &manager;
+  // Never destroyed, so that a save from a global destructor or from a thread
+  // still running at exit finds a working manager; the connection is closed
+  // at exit instead (everything saved reaches the database file itself).
+  static InstanceDataManager* const manager = [] {
+    InstanceDataManager* made = new InstanceDataManager();
+    std::atexit(&closeAtExit);
+    return made;
+  }();
+  return manager;
 }
 
 ResultMsg InstanceDataManager::open(const std::string& path) { return m_store->open(path); }
