@@ -19,7 +19,7 @@ target_include_directories(corvant_basicdata_objects PUBLIC
   "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>"
   "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
 target_compile_definitions(corvant_basicdata_objects PRIVATE CORVANT_BASICDATA_BUILDING)
-target_link_libraries(corvant_basicdata_objects PUBLIC corvant_persistence)
+target_link_libraries(corvant_basicdata_objects PUBLIC corvant_persistence PRIVATE corvant_common)
 corvant_set_warnings(corvant_basicdata_objects)
 
 add_library(corvant_basicdata SHARED $<TARGET_OBJECTS:corvant_basicdata_objects>)
@@ -47,7 +47,7 @@ if(BUILD_TESTING)
   add_library(corvant_basicdata_internal STATIC $<TARGET_OBJECTS:corvant_basicdata_objects>)
   target_include_directories(corvant_basicdata_internal PUBLIC "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(corvant_basicdata_internal INTERFACE CORVANT_BASICDATA_STATIC)
-  target_link_libraries(corvant_basicdata_internal PUBLIC corvant_persistence)
+  target_link_libraries(corvant_basicdata_internal PUBLIC corvant_persistence corvant_common)
   if(WIN32)
     target_link_libraries(corvant_basicdata_internal PUBLIC ole32)
   endif()

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
 #include "string_helper/StringHelper.h"
 #include "string_helper/byte_search.h"
 
@@ -18,14 +19,6 @@ namespace {
 // a position that an int cannot hold (texts of 2^31 bytes or more).
 inline int toPosition(std::size_t position) {
   return position <= static_cast<std::size_t>(INT_MAX) ? static_cast<int>(position) : -1;
-}
-
-inline unsigned char lowerAscii(unsigned char c) {
-  return static_cast<unsigned char>(static_cast<unsigned char>(c - 'A') < 26u ? c + ('a' - 'A') : c);
-}
-
-inline unsigned char upperAscii(unsigned char c) {
-  return static_cast<unsigned char>(static_cast<unsigned char>(c - 'a') < 26u ? c - ('a' - 'A') : c);
 }
 
 // Position of the last byte equal to `c` in [data, data + n), or n when there
@@ -107,24 +100,22 @@ void StringHelper::TrimSpace(std::string& text) {
 // ---- Case -------------------------------------------------------------------
 
 std::string StringHelper::strToLower(std::string text) {
-  unsigned char* p = reinterpret_cast<unsigned char*>(&text[0]);
-  for (std::size_t i = 0, n = text.size(); i < n; ++i) p[i] = lowerAscii(p[i]);
+  internal::asciiLowerInPlace(text);
   return text;
 }
 
 std::string StringHelper::strToUpper(std::string text) {
-  unsigned char* p = reinterpret_cast<unsigned char*>(&text[0]);
-  for (std::size_t i = 0, n = text.size(); i < n; ++i) p[i] = upperAscii(p[i]);
+  internal::asciiUpperInPlace(text);
   return text;
 }
 
 std::string StringHelper::strFirstLower(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(lowerAscii(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = internal::asciiToLower(text[0]);
   return text;
 }
 
 std::string StringHelper::strFirstUpper(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(upperAscii(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = internal::asciiToUpper(text[0]);
   return text;
 }
 
