@@ -10,10 +10,10 @@
 
 namespace {
 
-using CorvantSpace::internal::FileSystemKind;
-using CorvantSpace::internal::kWindowsDriveRemote;
-using CorvantSpace::internal::linuxFileSystemKind;
-using CorvantSpace::internal::windowsFileSystemKind;
+using CorvantSpace::internal::platform::FileSystemKind;
+using CorvantSpace::internal::platform::kWindowsDriveRemote;
+using CorvantSpace::internal::platform::linuxFileSystemKind;
+using CorvantSpace::internal::platform::windowsFileSystemKind;
 
 TEST(FileSystemRules, LinuxMagicNumbers) {
   const struct {

@@ -12,6 +12,7 @@
 
 namespace CorvantSpace {
 namespace internal {
+namespace platform {
 
 // Where a file lives. `shared` is set for a network or FUSE file system,
 // where another computer may use the same file, and `name` then says which
@@ -26,6 +27,7 @@ struct FileSystemKind {
 // made in when it does not exist yet.
 FileSystemKind fileSystemOf(const std::string& path);
 
+}  // namespace platform
 }  // namespace internal
 }  // namespace CorvantSpace
 

@@ -11,6 +11,7 @@
 
 namespace CorvantSpace {
 namespace internal {
+namespace platform {
 
 // The statfs f_type of a shared file system, by name; {false, ""} for any
 // other (a local disk, tmpfs, overlay, ...).
@@ -65,6 +66,7 @@ FileSystemKind windowsFileSystemKind(const std::string& fullPath, DriveType driv
   return FileSystemKind{};
 }
 
+}  // namespace platform
 }  // namespace internal
 }  // namespace CorvantSpace
 
