@@ -58,7 +58,7 @@ void InstanceDataManager::closeAtExit() {
 ResultMsg InstanceDataManager::open(const std::string& target) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
   ResultMsg closed = close();
-  if (!closed.ok()) return closed;
+  if (!closed.ok()) return ResultMsg{closed.code, "cannot open " + displayName(target) + ": " + closed.msg};
   ResultMsg failure;
   std::unique_ptr<internal::Store> store = internal::makeStore(target, failure);
   if (!store) return failure;

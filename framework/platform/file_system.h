@@ -8,6 +8,7 @@
 #ifndef CORVANT_FRAMEWORK_PLATFORM_FILE_SYSTEM_H
 #define CORVANT_FRAMEWORK_PLATFORM_FILE_SYSTEM_H
 
+#include <cstdint>
 #include <string>
 
 namespace CorvantSpace {
@@ -26,6 +27,15 @@ struct FileSystemKind {
 // The file system of the file at `path` (UTF-8), or of the folder it would be
 // made in when it does not exist yet.
 FileSystemKind fileSystemOf(const std::string& path);
+
+// The size in bytes of the file at `path` (UTF-8); false when there is no
+// such file or it cannot be examined.
+bool fileSizeOf(const std::string& path, std::uint64_t& size);
+
+// The folder part of `path`: "." for a bare name, the root for a name in
+// the root. POSIX: up to the last '/'; Windows: the last '\\' or '/', a
+// drive's root kept whole ("C:\\").
+std::string folderOf(const std::string& path);
 
 }  // namespace platform
 }  // namespace internal

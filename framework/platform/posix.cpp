@@ -49,17 +49,19 @@ void* loadModuleBesideFramework(const char* baseName, std::string& error) {
 
 void* moduleSymbol(void* module, const char* name) { return dlsym(module, name); }
 
-namespace {
+bool fileSizeOf(const std::string& path, std::uint64_t& size) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
 
-// The folder part of `path`: "." for a bare name, "/" for a name in the root.
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-}  // namespace
 
 FileSystemKind fileSystemOf(const std::string& path) {
 #if defined(__linux__)
@@ -69,7 +71,6 @@ FileSystemKind fileSystemOf(const std::string& path) {
   }
   return linuxFileSystemKind(static_cast<std::uint64_t>(info.f_type));
 #else
-  (void)folderOf;
   return FileSystemKind{};
 #endif
 }
