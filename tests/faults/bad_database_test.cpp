@@ -2,9 +2,7 @@
 // either reported (a failure code and a message) or read by the record's
 // rules — never a crash, never a silent success that loses the row. (Tables
 // of the wrong shape, on every store: tests/persistence/store_contract_test.cpp.)
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,8 +94,8 @@ TEST_F(BadDatabase, FilesThatAreNoDatabaseAreReportedAndLeftAlone) {
     BasicDataDAO d;
     EXPECT_NE(d.save(0).code, 0) << "a save without an open database reported success";
     EXPECT_EQ(readFileBytes(path), bytes) << "the refused file of " << bytes.size() << " bytes was changed";
-    EXPECT_NE(access((path + "-wal").c_str(), F_OK), 0) << "a log appeared beside the refused file";
-    EXPECT_NE(access((path + "-journal").c_str(), F_OK), 0) << "a journal appeared beside the refused file";
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "a log appeared beside the refused file";
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal")) << "a journal appeared beside the refused file";
   }
 }
 
@@ -107,8 +105,8 @@ TEST_F(BadDatabase, FilesThatAreNoDatabaseAreReportedAndLeftAlone) {
 TEST_F(BadDatabase, ReadingNeverChangesTheFile) {
   {
     RawDb raw(path);
-    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY" + columnList("INTEGER", "REAL") +
-                       "); INSERT INTO T_BasicData_1 (id, CLPP_1) VALUES (5, 88.5)"),
+    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY, CLPP_1 REAL);"
+                       "INSERT INTO T_BasicData_1 (id, CLPP_1) VALUES (5, 88.5)"),
               "");
   }
   writeFileBytes(dir.file("empty.db"), "");
@@ -125,12 +123,12 @@ TEST_F(BadDatabase, ReadingNeverChangesTheFile) {
     idm().close();
     EXPECT_EQ(readFileBytes(file), before) << file;
   }
-  ASSERT_TRUE(idm().open(path).ok());
+  ASSERT_TRUE(idm().open(dir.file("empty.db")).ok());
   BasicDataDAO d;
   stampValues(d, 3);
   ASSERT_TRUE(d.save(0).ok());
   idm().close();
-  EXPECT_EQ(RawDb(path).scalar("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(RawDb(dir.file("empty.db")).scalar("PRAGMA journal_mode"), "wal");
 }
 
 TEST_F(BadDatabase, AnEmptyFileIsANewDatabase) {
@@ -152,8 +150,8 @@ TEST_F(BadDatabase, TruncatedFilesAreReportedOrReadNeverACrash) {
                            std::size_t{4096}, std::size_t{8192}, whole.size() / 2, whole.size() - 4096,
                            whole.size() - 1}) {
     writeFileBytes(path, whole.substr(0, size));
-    unlink((path + "-wal").c_str());
-    unlink((path + "-shm").c_str());
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
     Attempt a = attempt(path);
     expectReportedOrOk(a.opened, path, "open");
     expectReportedOrOk(a.found, path, "FindAll");
@@ -179,8 +177,8 @@ TEST_F(BadDatabase, DamagedPagesAreReportedOrReadNeverACrash) {
         damaged[page * 4096 + offset + i] = static_cast<char>(0xA5 ^ (i * 37));
       }
       writeFileBytes(path, damaged);
-      unlink((path + "-wal").c_str());
-      unlink((path + "-shm").c_str());
+      std::filesystem::remove(path + "-wal");
+      std::filesystem::remove(path + "-shm");
       Attempt a = attempt(path);
       expectReportedOrOk(a.opened, path, "open");
       expectReportedOrOk(a.found, path, "FindAll");
