@@ -14,6 +14,7 @@
 #include <string>
 
 #include "framework/ResultCodes.h"
+#include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/test_support/TempDir.h"
 
