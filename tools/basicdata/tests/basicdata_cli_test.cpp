@@ -857,7 +857,8 @@ TEST(BasicdataCli, HelpNamesEveryCommandAndMessagesNameNoInternalArguments) {
   TempDir dir;
   ToolRun result = runTool({"help"}, dir.path());
   EXPECT_EQ(result.status, 0) << describe(result);
-  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "help", "--db", "--timeout"}) {
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch", "report",
+                              "help", "--db", "--timeout"}) {
     EXPECT_NE(result.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(result.out, runTool({"--help"}, dir.path()).out) << "help is --help";
@@ -1127,6 +1128,133 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   result = runWithoutAccess(ws, {"import", ws.file("locked.json")});
   EXPECT_EQ(result.status, 2) << describe(result);
   EXPECT_NE(result.err.find("locked.json: permission denied"), std::string::npos) << describe(result);
+}
+
+TEST(BasicdataCli, AServerUriIsNeverAFileAndItsPasswordIsNeverShown) {
+  TempDir dir;
+  writeFileBytes(dir.file("r.json"), validJson());
+  const std::string password = "Pw-7f3c1e9a";
+  // Port 1 on the loopback address: nothing listens there.
+  const std::vector<std::string> uris = {
+      "postgresql://corvant:" + password + "@127.0.0.1:1/ship",
+      "postgres://corvant:" + password + "@127.0.0.1:1/ship?connect_timeout=2",
+      "postgresql://127.0.0.1:1/ship?user=corvant&password=" + password,
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
+  for (const std::string& uri : uris) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(uri + " " + command[0]);
+      std::vector<std::string> args = {"--db", uri};
+      args.insert(args.end(), command.begin(), command.end());
+      for (const ToolRun& result : {runTool(args, dir.path()), runTool(command, dir.path(), {"BASICDATA_DB=" + uri})}) {
+        EXPECT_EQ(result.status, 1) << describe(result);
+        EXPECT_EQ(result.out.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find("no such file"), std::string::npos) << "a URI is not a file\n" << describe(result);
+        EXPECT_NE(result.err.find("127.0.0.1"), std::string::npos) << "the message names the server\n" << describe(result);
+      }
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only r.json";
+}
+
+// The man page and the bash completion of the program under test: beside an
+// installed copy (PREFIX/bin/basicdata: PREFIX/share/...), else as the build
+// made them.
+std::string manPagePath() {
+  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() / "share/man/man1/basicdata.1").string();
+  }
+  return BASICDATA_BUILT_MAN_PAGE;
+}
+std::string completionPath() {
+  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() /
+            "share/bash-completion/completions/basicdata").string();
+  }
+  return BASICDATA_COMPLETION_SOURCE;
+}
+
+TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
+  const std::string page = readFileBytes(manPagePath());
+  ASSERT_FALSE(page.empty()) << manPagePath();
+  EXPECT_NE(page.find(".TH BASICDATA \"1\""), std::string::npos);
+  EXPECT_NE(page.find(std::string("basicdata ") + BASICDATA_EXPECTED_VERSION), std::string::npos);
+  for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SH \"EXIT STATUS\"",
+                              ".SH ENVIRONMENT", ".SH EXAMPLES", ".SH COMMANDS"}) {
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+  }
+  TempDir dir;
+  const ToolRun help = runTool({"help"}, dir.path());
+  ASSERT_EQ(help.status, 0) << describe(help);
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch",
+                              "report", "help"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    EXPECT_NE(page.find(std::string(".SS ") + command + "\n"), std::string::npos) << command;
+    EXPECT_NE(page.find(std::string("Usage: basicdata ") + command), std::string::npos) << command;
+  }
+  // man itself reads it, when it is installed.
+  if (basicdata_test::onPath("man")) {
+    const ToolRun shown = runProgram("man", {"-l", manPagePath()}, dir.path(), {"MANWIDTH=100", "MAN_KEEP_FORMATTING="});
+    EXPECT_EQ(shown.status, 0) << describe(shown);
+    EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << describe(shown);
+  }
+}
+
+// What the bash completion offers after `words` (the last one being the
+// word under the cursor).
+std::vector<std::string> completions(const std::vector<std::string>& words, const std::string& cwd) {
+  std::vector<std::string> args = {
+      "-c",
+      "source \"$1\"; COMP_WORDS=(\"${@:2}\"); COMP_CWORD=$(($# - 2)); _basicdata; "
+      "printf '%s\\n' \"${COMPREPLY[@]}\"",
+      "bash", completionPath(), fs::absolute(basicdata_test::toolPath()).string()};
+  args.insert(args.end(), words.begin(), words.end());
+  const ToolRun run = runProgram("bash", args, cwd);
+  EXPECT_EQ(run.status, 0) << describe(run);
+  EXPECT_EQ(run.err, "") << describe(run);
+  std::vector<std::string> offered;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (end > start) offered.push_back(run.out.substr(start, end - start));
+  }
+  std::sort(offered.begin(), offered.end());
+  return offered;
+}
+
+TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
+  ASSERT_FALSE(readFileBytes(completionPath()).empty()) << completionPath();
+  TempDir dir;
+  writeFileBytes(dir.file("ship.json"), "{}");
+  writeFileBytes(dir.file("ship.txt"), "");
+  using List = std::vector<std::string>;
+  const std::vector<std::pair<List, List>> cases = {
+      {{""}, {"check", "delete", "export", "fields", "get", "help", "import", "report", "set", "show", "sketch"}},
+      {{"sh"}, {"show"}},
+      {{"--db", "x.db", "ge"}, {"get"}},
+      {{"--timeout", "3", "de"}, {"delete"}},
+      {{"help", "imp"}, {"import"}},
+      {{"set", "CLPP"}, {"CLPP_1="}},
+      {{"set", "CLPP_1=1", "CMould"}, {"CMouldedBreadth_1=", "CMouldedDepth_1="}},
+      {{"get", "CMould"}, {"CMouldedBreadth_1", "CMouldedDepth_1"}},
+      {{"get", "i"}, {"id"}},
+      {{"show", "--format", ""}, {"csv", "json", "text"}},
+      {{"export", "--format", ""}, {"csv", "json"}},
+      {{"export", "--layout", "r"}, {"rows"}},
+      {{"import", "--pa"}, {"--partial"}},
+      {{"import", "sh"}, {"ship.json"}},
+      {{"--d"}, {"--db"}},
+  };
+  for (const auto& [words, expected] : cases) {
+    std::string typed;
+    for (const std::string& word : words) typed += word + " ";
+    EXPECT_EQ(completions(words, dir.path()), expected) << typed;
+  }
+  const List exportOptions = completions({"export", "--"}, dir.path());
+  for (const char* option : {"--format", "--layout", "--output", "--db", "--timeout"}) {
+    EXPECT_NE(std::find(exportOptions.begin(), exportOptions.end(), option), exportOptions.end()) << option;
+  }
 }
 
 }  // namespace
