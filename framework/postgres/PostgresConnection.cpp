@@ -49,6 +49,8 @@ std::string connectionText(const char* message, std::string& sqlstate) {
       }
     }
     while (!part.empty() && (part.back() == ' ' || part.back() == '\r')) part.pop_back();
+    const std::size_t start = part.find_first_not_of(" \t");
+    part.erase(0, start == std::string::npos ? part.size() : start);
     if (part.empty()) continue;
     if (!text.empty()) text += "; ";
     text += part;

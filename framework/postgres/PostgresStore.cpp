@@ -81,6 +81,14 @@ ResultMsg PostgresStore::Transaction::commit() {
     rollback();
     return lost;
   }
+  if (!s.m_transactionFailure.ok()) {
+    // A statement failed and the body went on: the server would answer
+    // COMMIT with a rollback.
+    ResultMsg failed = s.m_transactionFailure;
+    failed.msg = "cannot commit: the transaction was rolled back after a failure: " + failed.msg;
+    rollback();
+    return failed;
+  }
   ResultMsg committed = s.m_connection.execute(postgres_sql::kCommit, "cannot commit", "COMMIT");
   if (!committed.ok()) {
     if (s.m_connection.lost()) {
@@ -110,7 +118,8 @@ void PostgresStore::Transaction::rollback() {
       s.m_waiting.clear();
       if (!s.m_connection.lost()) {
         const std::string undo = level.savepoint->rollback + "; " + level.savepoint->release;
-        s.m_connection.execute(undo.c_str(), "cannot roll back");
+        // Back to before the savepoint, the transaction works again.
+        if (s.m_connection.execute(undo.c_str(), "cannot roll back").ok()) s.m_transactionFailure = ResultMsg{};
       }
     }
   } else {
@@ -126,6 +135,7 @@ void PostgresStore::Transaction::leave(bool committed) {
   s.m_levels.pop_back();
   s.m_depth.leave();
   if (!s.m_levels.empty()) return;
+  s.m_transactionFailure = ResultMsg{};
   if (committed) s.m_knownTables.insert(s.m_tablesInTransaction.begin(), s.m_tablesInTransaction.end());
   s.m_tablesInTransaction.clear();
   if (s.m_busyTimeoutChanged && s.m_connection.isOpen() && !s.m_connection.lost()) {
@@ -202,6 +212,16 @@ ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters&
       }
     }
     m_waiting.clear();
+    if (!result.ok() && serverTransactionOpen()) {
+      // Once a statement has failed, the server refuses the rest of the
+      // transaction ("current transaction is aborted"): the first failure
+      // is the one that says what went wrong.
+      if (m_transactionFailure.ok()) {
+        m_transactionFailure = result;
+      } else {
+        return m_transactionFailure;
+      }
+    }
     return result;
   }
 }

@@ -79,7 +79,11 @@ class PostgresStore final : public Store {
   std::vector<Level> m_levels;              // [d - 1]: the level at depth d
   std::vector<PostgresCommand> m_waiting;  // sent ahead of the next query
   int m_busyTimeoutMs = 10000;
-  bool m_busyTimeoutChanged = false;  // set inside a transaction, applied after it
+  bool m_busyTimeoutChanged = false;
+  // The first failure inside the open transaction, which leaves it aborted:
+  // what every later statement of it answers, until a savepoint is rolled
+  // back past it or the transaction ends.
+  ResultMsg m_transactionFailure;  // set inside a transaction, applied after it
   // Tables known to exist on the connection (no CREATE, no check), and
   // those seen inside the open transaction, known once it commits.
   std::unordered_set<std::string> m_knownTables;

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 // Whether a read should look into the file at all: a missing file, or an
 // empty one (which SQLite takes as an empty database), holds no basic data,
-// and opening it would create or change it.
+// and opening it would create or change it. A database on a server is asked.
 bool mayHoldData(const std::string& path) {
+  if (InstanceDataManager::isServerTarget(path)) return true;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) return false;
@@ -59,7 +60,7 @@ ResultMsg loadStored(Project& project) {
 int resolvePath(const Invocation& invocation, std::string& path) {
   path = kDefaultDatabase;
   if (invocation.databaseGiven) {
-    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name");
+    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
     path = invocation.database;
   } else if (const char* fromEnvironment = std::getenv("BASICDATA_DB");
              fromEnvironment != nullptr && *fromEnvironment != '\0') {

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "common/ascii.h"
+#include "framework/InstanceDataManager.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/commands.h"
 #include "tools/basicdata/record_csv.h"
@@ -66,7 +67,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string noDataMessage(const std::string& path) { return "no basic data stored in " + path; }
+std::string noDataMessage(const std::string& path) {
+  return "no basic data stored in " + InstanceDataManager::displayName(path);
+}
 
 const BasicDataColumn* memberNamed(const std::string& name, std::string& error) {
   const BasicDataColumn* column = findBasicDataColumn(name.c_str());

@@ -24,20 +24,23 @@ using namespace CorvantSpace::tool;
 
 int run(int argc, char** argv) {
   CLI::App app{"Look at, fill in, check and move a ship's basic data (the 44 values of table "
-               "T_BasicData_1) in an SQLite file.",
+               "T_BasicData_1) in an SQLite file or a PostgreSQL database.",
                "basicdata"};
   app.set_version_flag("--version", std::string("basicdata ") + PROJECT_VERSION);
   app.require_subcommand(1);
   app.fallthrough();
   app.footer(
-      "The database is --db FILE, else the file named by BASICDATA_DB, else basicdata.db in the\n"
-      "current folder; it is created by the first set or import.\n"
+      "The database is --db FILE|URI, else the one named by BASICDATA_DB, else basicdata.db in the\n"
+      "current folder; a file is created by the first set or import. A postgresql:// URI names a\n"
+      "PostgreSQL database (keep its password in ~/.pgpass or PGPASSWORD rather than on the\n"
+      "command line); no output shows a password.\n"
       "Exit status: 0 success; 1 the database failed, or nothing is stored to read; 2 bad input\n"
       "(the database is then left exactly as it was).");
 
   Invocation invocation;
   CLI::Option* databaseOption =
-      app.add_option("--db", invocation.database, "The SQLite file of the basic data")->type_name("FILE");
+      app.add_option("--db", invocation.database, "The SQLite file, or the postgresql:// URI, of the basic data")
+          ->type_name("FILE|URI");
 
   for (const Command* command = commandTable(); command->name != nullptr; ++command) {
     command->declare(*app.add_subcommand(command->name, command->summary), invocation);
