@@ -41,11 +41,15 @@ bool onPath(const std::string& program) {
 
 namespace {
 
+// Standard input comes from a file (`input` written into it), standard
+// output and error go to files, so that no pipe can fill up and stall.
 ToolRun spawn(const std::string& program, bool searchPath, const std::vector<std::string>& args,
-              const std::string& cwd, const std::vector<std::string>& environment) {
+              const std::string& cwd, const std::vector<std::string>& environment, const std::string& input) {
   corvant_test::TempDir capture;
+  const std::string inPath = capture.file("stdin");
   const std::string outPath = capture.file("stdout");
   const std::string errPath = capture.file("stderr");
+  corvant_test::writeFileBytes(inPath, input);
 
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -67,7 +71,7 @@ ToolRun spawn(const std::string& program, bool searchPath, const std::vector<std
   const pid_t child = ::fork();
   if (child < 0) return run;
   if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(inPath.c_str(), O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
@@ -96,12 +100,17 @@ ToolRun spawn(const std::string& program, bool searchPath, const std::vector<std
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::vector<std::string>& environment) {
-  return spawn(std::filesystem::absolute(toolPath()).string(), false, args, cwd, environment);
+  return spawn(std::filesystem::absolute(toolPath()).string(), false, args, cwd, environment, "");
+}
+
+ToolRun runToolWithInput(const std::vector<std::string>& args, const std::string& cwd, const std::string& input,
+                         const std::vector<std::string>& environment) {
+  return spawn(std::filesystem::absolute(toolPath()).string(), false, args, cwd, environment, input);
 }
 
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, const std::vector<std::string>& environment) {
-  return spawn(program, true, args, cwd, environment);
+  return spawn(program, true, args, cwd, environment, "");
 }
 
 }  // namespace basicdata_test

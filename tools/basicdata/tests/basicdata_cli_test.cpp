@@ -5,21 +5,25 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
+#include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/TempDir.h"
 #include "tools/basicdata/tests/RunTool.h"
 
@@ -29,6 +33,7 @@ namespace fs = std::filesystem;
 using basicdata_test::runProgram;
 using basicdata_test::runTool;
 using basicdata_test::ToolRun;
+using CorvantSpace::testing::SqliteClient;
 using corvant_test::readFileBytes;
 using corvant_test::TempDir;
 using corvant_test::writeFileBytes;
@@ -72,6 +77,11 @@ class Workspace {
   ToolRun run(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--db", db()});
     return runTool(args, folder());
+  }
+  // Runs with `input` as standard input.
+  ToolRun runWithInput(std::vector<std::string> args, const std::string& input) const {
+    args.insert(args.begin(), {"--db", db()});
+    return basicdata_test::runToolWithInput(args, folder(), input);
   }
   // Runs and insists on success.
   std::string ok(const std::vector<std::string>& args) const {
@@ -210,27 +220,44 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
   ASSERT_EQ(rowFields.size(), kBasicDataColumnCount + 1);
   EXPECT_EQ(headerFields[0], "id");
 
-  // Text: one line per value, name, type and value, the value column aligned.
-  std::vector<std::string> lines;
+  // Text: the id, then each group's heading and one line per member of the
+  // group: name, value and unit, the value column aligned.
+  std::map<std::string, std::string> lineOf;  // member name -> its line
+  std::vector<std::string> order;             // headings and names as they come
   std::size_t start = 0;
+  std::size_t valueColumn = std::string::npos;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
     ASSERT_NE(end, std::string::npos);
-    lines.push_back(text.substr(start, end - start));
+    const std::string line = text.substr(start, end - start);
     start = end + 1;
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      order.push_back(line);
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const std::size_t column = line.find_first_not_of(' ', 2 + name.size());
+    if (valueColumn == std::string::npos) valueColumn = column;
+    EXPECT_EQ(column, valueColumn) << line;
+    EXPECT_TRUE(lineOf.emplace(name, line.substr(column)).second) << name;
+    order.push_back(name);
   }
-  ASSERT_EQ(lines.size(), kBasicDataColumnCount + 1);
-  const std::size_t valueColumn = lines[0].find_last_of(' ') + 1;
+  EXPECT_EQ(lineOf["id"], rowFields[0]);
+  ASSERT_EQ(lineOf.size(), kBasicDataColumnCount + 1);
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const auto& column = basicDataColumns()[i];
-    const std::string& line = lines[i + 1];
     const std::string value = assignments[i].substr(assignments[i].find('=') + 1);
     const std::string expected = column.isInteger() ? value : fifteenDigits(storedReal(value));
     EXPECT_EQ(headerFields[i + 1], column.name);
     EXPECT_EQ(rowFields[i + 1], expected) << column.name;
-    EXPECT_EQ(line.rfind(column.name, 0), 0u) << line;
-    EXPECT_NE(line.find(column.isInteger() ? " integer " : " real "), std::string::npos) << line;
-    EXPECT_EQ(line.substr(valueColumn), expected) << line;
+    EXPECT_EQ(lineOf[column.name], *column.unit ? expected + " " + column.unit : expected) << column.name;
+    // Under its group's heading.
+    const auto at = std::find(order.begin(), order.end(), column.name);
+    const auto heading = std::find_if(std::make_reverse_iterator(at), order.rend(),
+                                      [](const std::string& entry) { return entry.find('_') == std::string::npos && entry != "id"; });
+    ASSERT_NE(heading, order.rend()) << column.name;
+    EXPECT_EQ(*heading, CorvantSpace::basicDataGroupName(column.group)) << column.name;
   }
 }
 
@@ -304,6 +331,13 @@ std::string replaced(std::string text, const std::string& search, const std::str
   return text;
 }
 
+std::string replaceAll(std::string text, const std::string& search, const std::string& replacement) {
+  for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, at + replacement.size())) {
+    text.replace(at, search.size(), replacement);
+  }
+  return text;
+}
+
 struct BadInput {
   std::string label;
   std::vector<std::string> args;
@@ -347,16 +381,28 @@ std::vector<BadInput> badInputs() {
       {"integer member nan", {"set", "CBilgeKeel_1=nan"}, "", "", "not a finite number"},
       {"real overflow", {"set", "CLPP_1=1e999"}, "", "", "out of range"},
       {"largest finite real", {"set", "CLPP_1=1.7976931348623157e308"}, "", "", "out of range"},
-      {"unknown command", {"frobnicate"}, "", "", ""},
-      {"no command", {}, "", "", ""},
-      {"set without values", {"set"}, "", "", ""},
-      {"get without name", {"get"}, "", "", ""},
+      {"unknown command", {"frobnicate"}, "", "", "unknown command \"frobnicate\""},
+      {"unknown command suggests the nearest", {"shw"}, "", "", "unknown command \"shw\" (did you mean \"show\"?)"},
+      {"help of an unknown command", {"help", "imprt"}, "", "", "unknown command \"imprt\" (did you mean \"import\"?)"},
+      {"no command", {}, "", "", "no command given"},
+      {"set without values", {"set"}, "", "", "set needs NAME=VALUE"},
+      {"get without name", {"get"}, "", "", "get needs a NAME"},
+      {"import without a file", {"import"}, "", "", "import needs a FILE"},
+      {"a typo suggests the member", {"set", "CMouldedBreath_1=1"}, "", "", "did you mean CMouldedBreadth_1?"},
+      {"get of several, one unknown", {"get", "CLPP_1", "Nope"}, "", "", "unknown member \"Nope\""},
+      {"export to an unknown extension", {"export", "-o", "out.txt"}, "", "", "give --format json or --format csv"},
+      {"layout for JSON", {"export", "--format", "json", "--layout", "rows"}, "", "", "--layout is for CSV"},
+      {"layout for text", {"show", "--layout", "rows"}, "", "", "--layout is for CSV"},
+      {"import from standard input without a format", {"import", "-"}, "", "", "give --format"},
+      {"timeout not a number", {"--timeout", "soon", "show"}, "", "", "--timeout"},
+      {"timeout negative", {"--timeout=-1", "show"}, "", "", "--timeout"},
+      {"unknown option", {"show", "--colour"}, "", "", "unknown option \"--colour\""},
+      {"partial import without members", {"import", "--partial", "r.json"}, "r.json", "{\"id\": 3}", "no member columns"},
       {"get of an unknown member", {"get", "CLPP_2"}, "", "", "unknown member"},
       {"unknown show format", {"show", "--format", "xml"}, "", "", "xml"},
       {"unknown export format", {"export", "--format", "text"}, "", "", "text"},
-      {"unknown option", {"show", "--colour"}, "", "", ""},
       {"export over the database", {"export", "-o", "ship.db"}, "", "", "database itself"},
-      {"import of a missing file", {"import", "absent.json"}, "", "", "cannot read"},
+      {"import of a missing file", {"import", "absent.json"}, "", "", "cannot read absent.json: no such file"},
       {"import without a known format", {"import", "record.txt"}, "record.txt", json, "--format"},
       {"import of a folder", {"import", "--format", "json", "."}, "", "", "cannot read"},
       // JSON
@@ -385,6 +431,8 @@ std::vector<BadInput> badInputs() {
       {"JSON integer above range", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 2147483648"), "out of range"},
       {"JSON integer below range", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": -2147483649"), "out of range"},
       {"JSON integer beyond 64 bits", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 18446744073709551616"), "not an integer"},
+      {"JSON name with a NUL byte", {"import", "r.json"}, "r.json", replaced(json, "\"CAWL_49\"", "\"CAWL_49\\u0000junk\""), "unknown column \"CAWL_49\\x00junk\""},
+      {"JSON name with a NUL byte, partial", {"import", "--partial", "r.json"}, "r.json", "{\"CAWL_49\\u0000\": 2}", "unknown column \"CAWL_49\\x00\""},
       {"JSON id not an integer", {"import", "r.json"}, "r.json", replaced(json, "\"id\": 1", "\"id\": 1.5"), "not an integer"},
       // CSV
       {"CSV empty file", {"import", "r.csv"}, "r.csv", "", "malformed CSV"},
@@ -409,6 +457,17 @@ std::vector<BadInput> badInputs() {
       {"CSV inf", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "-inf"; }), "not a finite number"},
       {"CSV integer fraction", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "0.5"; }), "not an integer"},
       {"CSV integer out of range", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "4294967296"; }), "out of range"},
+      {"CSV name with a NUL byte", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row&) { header[1] = std::string("CAWL_49\0junk", 12); }), "unknown column \"CAWL_49\\x00junk\""},
+      {"CSV unknown column suggests", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row&) { header[1] = "cawl_49"; }), "did you mean CAWL_49?"},
+      {"CSV separated by semicolons", {"import", "r.csv"}, "r.csv", replaceAll(csv, ",", ";"), "separated by ';'"},
+      {"CSV decimal commas", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "1,5"; }), "',' as the decimal point"},
+      {"CSV trailing comma", {"import", "r.csv"}, "r.csv", replaceAll(csv, "\n", ",\n"), "trailing comma"},
+      {"CSV rows layout without --layout", {"import", "r.csv"}, "r.csv", "name,value\nCLPP_1,1.5\nCAWL_49,2\n", "add --layout rows"},
+      {"CSV rows: three fields", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "name,value\nCLPP_1,1,5\n", "',' as the decimal point"},
+      {"CSV rows: unknown name", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "name,value\nCLPP_2,1\n", "unknown column \"CLPP_2\""},
+      {"CSV rows: a name twice", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "CLPP_1,1\nCLPP_1,2\n", "more than once"},
+      {"CSV rows: members missing", {"import", "--layout", "rows", "r.csv"}, "r.csv", "name,value\nCLPP_1,1\n", "missing columns"},
+      {"CSV rows: a bad value", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "CLPP_1,12 m\n", "not a number"},
       {"CSV bad id", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[0] = "one"; }), "not a number"},
   };
   EXPECT_EQ(basicDataColumns()[4].name, std::string("CBilgeKeel_1"));  // row[5] above
@@ -448,34 +507,40 @@ TEST(BasicdataCli, BadInputNeverCreatesTheDatabase) {
   }
 }
 
-TEST(BasicdataCli, ReadingAMissingDatabaseCreatesNothing) {
+TEST(BasicdataCli, ReadingAMissingDatabaseExitsOneAndCreatesNothing) {
   Workspace ws;
-  ToolRun result = ws.run({"show"});
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
-  for (const std::string format : {"json", "csv"}) {
-    result = ws.run({"show", "--format", format});
-    EXPECT_EQ(result.status, 0) << describe(result);
-    EXPECT_EQ(result.out, "") << "standard output stays clean for a reading program";
-    EXPECT_NE(result.err.find("no basic data stored"), std::string::npos) << describe(result);
+  // A mistyped path is not an empty project: the read commands say so.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show"}, {"show", "--format", "json"}, {"show", "--format", "csv"}, {"get", "CLPP_1"},
+           {"get", "CLPP_1", "CZf_49"}, {"export"}, {"export", "-o", "out.json"}}) {
+    SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+    const ToolRun result = ws.run(args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "") << describe(result);
+    EXPECT_NE(result.err.find(ws.db() + ": no such file"), std::string::npos) << describe(result);
   }
-  result = ws.run({"get", "CLPP_1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_NE(result.err.find("no basic data stored"), std::string::npos) << describe(result);
-  result = ws.run({"export", "-o", "out.json"});
-  EXPECT_EQ(result.status, 1) << describe(result);
   EXPECT_FALSE(fs::exists(ws.file("out.json")));
-  result = ws.run({"delete"});
+  const ToolRun result = ws.run({"delete"});
   EXPECT_EQ(result.status, 0) << describe(result);
   EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
   EXPECT_EQ(ws.ok({"fields"}).empty(), false);
   EXPECT_TRUE(ws.snapshot().empty()) << "a database file appeared";
+  EXPECT_TRUE(fs::is_empty(ws.folder())) << "nothing at all appeared";
 
   // An empty file is an empty database: nothing stored, and left as it is.
   writeFileBytes(ws.db(), "");
-  result = ws.run({"show"});
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
+  ToolRun shown = ws.run({"show"});
+  EXPECT_EQ(shown.status, 0) << describe(shown);
+  EXPECT_NE(shown.out.find("no basic data stored"), std::string::npos) << describe(shown);
+  for (const std::string format : {"json", "csv"}) {
+    shown = ws.run({"show", "--format", format});
+    EXPECT_EQ(shown.status, 0) << describe(shown);
+    EXPECT_EQ(shown.out, "") << "standard output stays clean for a reading program";
+    EXPECT_NE(shown.err.find("no basic data stored"), std::string::npos) << describe(shown);
+  }
+  shown = ws.run({"get", "CLPP_1"});
+  EXPECT_EQ(shown.status, 1) << describe(shown);
+  EXPECT_NE(shown.err.find("no basic data stored"), std::string::npos) << describe(shown);
   EXPECT_EQ(fs::file_size(ws.db()), 0u);
 }
 
@@ -489,15 +554,12 @@ TEST(BasicdataCli, SetKeepsOneRowAndTheOtherMembers) {
   EXPECT_EQ(ws.ok({"get", "CBilgeKeel_1"}), "2\n");
   const std::string id = ws.ok({"get", "id"});
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), min(id) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
-  EXPECT_EQ(std::to_string(sqlite3_column_int(statement, 1)) + "\n", id);
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  {
+    SqliteClient db(ws.db(), SqliteClient::Open::kReadOnly);
+    ASSERT_TRUE(db.opened());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T_BasicData_1"), "1");
+    EXPECT_EQ(db.scalar("SELECT min(id) FROM T_BasicData_1") + "\n", id);
+  }
 
   ws.ok({"delete"});
   const ToolRun shown = ws.run({"show"});
@@ -551,11 +613,7 @@ TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
 TEST(BasicdataCli, AnInfinityStoredByAnotherProgramIsShownAndExportedAsJsonNull) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=1"});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_EQ(SqliteClient(ws.db()).exec("UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999"), "");
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "inf\n");
   const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
   EXPECT_TRUE(json.at("CLPP_1").is_null());
@@ -681,17 +739,17 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
 TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const ToolRun result = ws.run({"set", "CLPP_1=1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
-  EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
-  // Readers are not held up by a writer.
-  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+  {
+    SqliteClient holder(ws.db());
+    ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), "");
+    const ToolRun result = ws.run({"set", "CLPP_1=1"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
+    // Readers are not held up by a writer.
+    EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+    holder.exec("ROLLBACK");
+  }  // the other program ends
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
 }
 
@@ -733,23 +791,470 @@ TEST(BasicdataCli, HelpVersionAndFields) {
   }
   result = runTool({"--version"}, dir.path());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\n");
+  EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\nSQLite " + sqlite3_libversion() + "\n");
   EXPECT_TRUE(fs::is_empty(dir.path())) << "help and version touch no database";
 
+  // fields: every member once, under its group, with type, unit and
+  // description; as JSON the same in member order.
   result = runTool({"fields"}, dir.path());
-  EXPECT_EQ(result.status, 0);
-  std::string expected;
+  EXPECT_EQ(result.status, 0) << describe(result);
+  std::string group;
+  std::size_t listed = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+  while (start < result.out.size()) {
     const std::size_t end = result.out.find('\n', start);
     ASSERT_NE(end, std::string::npos);
     const std::string line = result.out.substr(start, end - start);
     start = end + 1;
-    const auto& column = basicDataColumns()[i];
-    EXPECT_EQ(line.rfind(std::string(column.name) + " ", 0), 0u) << line;
-    EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), column.isInteger() ? "integer" : "real") << line;
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      group = line;
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const CorvantSpace::BasicDataColumn* column = CorvantSpace::findBasicDataColumn(name.c_str());
+    ASSERT_NE(column, nullptr) << line;
+    ++listed;
+    EXPECT_EQ(group, CorvantSpace::basicDataGroupName(column->group)) << line;
+    EXPECT_NE(line.find(column->isInteger() ? " integer " : " real "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - std::strlen(column->description)), column->description) << line;
   }
-  EXPECT_EQ(start, result.out.size()) << "44 lines";
+  EXPECT_EQ(listed, kBasicDataColumnCount);
+
+  result = runTool({"fields", "--format", "json"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  const nlohmann::json fields = nlohmann::json::parse(result.out);
+  ASSERT_TRUE(fields.is_array());
+  ASSERT_EQ(fields.size(), kBasicDataColumnCount);
+  std::set<std::string> groups;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    const nlohmann::json& field = fields[i];
+    EXPECT_EQ(field.size(), 5u) << field;
+    EXPECT_EQ(field.at("name"), column.name);
+    EXPECT_EQ(field.at("type"), column.isInteger() ? "integer" : "real");
+    EXPECT_EQ(field.at("unit"), column.unit);
+    EXPECT_EQ(field.at("group"), CorvantSpace::basicDataGroupName(column.group));
+    EXPECT_EQ(field.at("description"), column.description);
+    groups.insert(field.at("group").get<std::string>());
+  }
+  EXPECT_EQ(groups.size(), CorvantSpace::kBasicDataGroupCount);
+  auto unitOf = [&fields](const char* name) {
+    for (const auto& field : fields) {
+      if (field.at("name") == name) return field.at("unit").get<std::string>();
+    }
+    return std::string("missing");
+  };
+  EXPECT_EQ(unitOf("CLPP_1"), "m");
+  EXPECT_EQ(unitOf("CMouldedBreadth_1"), "m");
+  EXPECT_EQ(unitOf("CDesignSpeed_1"), "kn");
+  EXPECT_EQ(unitOf("CLightShipWeight_1"), "t");
+  EXPECT_EQ(unitOf("CBlockCoefficient_1"), "");
+  EXPECT_EQ(unitOf("CKeelthick_1"), "mm");
+}
+
+TEST(BasicdataCli, HelpNamesEveryCommandAndMessagesNameNoInternalArguments) {
+  TempDir dir;
+  ToolRun result = runTool({"help"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch", "report",
+                              "help", "--db", "--timeout"}) {
+    EXPECT_NE(result.out.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(result.out, runTool({"--help"}, dir.path()).out) << "help is --help";
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete"}) {
+    result = runTool({"help", command}, dir.path());
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, runTool({command, "--help"}, dir.path()).out) << command;
+  }
+  // What CLI11 calls the arguments inside never reaches the user.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set"}, {"get"}, {"import"}, {}, {"shw"}, {"show", "extra"}, {"export", "-o"}, {"--db"}}) {
+    result = runTool(args, dir.path());
+    EXPECT_EQ(result.status, 2) << describe(result);
+    for (const char* internal : {"is required", "assignments", "subcommand", "not expected", "Run 'basicdata --help'"}) {
+      EXPECT_EQ(result.err.find(internal), std::string::npos) << internal << "\n" << describe(result);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(BasicdataCli, GetOfSeveralNamesPrintsNameValueLines) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CMouldedBreadth_1"}), "CLPP_1=180.5\nCMouldedBreadth_1=32.25\n");
+  EXPECT_EQ(ws.ok({"get", "CBilgeKeel_1", "id", "CLPP_1"}), "CBilgeKeel_1=1\nid=" + ws.ok({"get", "id"}).substr(0, 1) + "\nCLPP_1=180.5\n");
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n") << "one name: the value alone";
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CLPP_1"}), "CLPP_1=180.5\nCLPP_1=180.5\n");
+}
+
+TEST(BasicdataCli, DashIsStandardInputAndOutputSoAPipeCopiesAProject) {
+  Workspace from;
+  const std::vector<std::string> assignments = everyMember();
+  std::vector<std::string> args = {"set"};
+  args.insert(args.end(), assignments.begin(), assignments.end());
+  from.ok(args);
+  const std::string shown = from.ok({"show", "--format", "json"});
+  for (const std::string format : {"json", "csv"}) {
+    for (const std::string layout : {"columns", "rows"}) {
+      if (format == "json" && layout == "rows") continue;
+      SCOPED_TRACE(format + " " + layout);
+      std::vector<std::string> exportArgs = {"export", "--format", format, "-o", "-"};
+      std::vector<std::string> showArgs = {"show", "--format", format};
+      std::vector<std::string> importArgs = {"import", "--format", format, "-"};
+      if (format == "csv") {
+        for (auto* list : {&exportArgs, &showArgs, &importArgs}) list->insert(list->begin() + 1, {"--layout", layout});
+      }
+      const std::string exported = from.ok(exportArgs);
+      EXPECT_EQ(exported, from.ok(showArgs)) << "-o - writes what show prints";
+      Workspace into;
+      const ToolRun imported = into.runWithInput(importArgs, exported);
+      ASSERT_EQ(imported.status, 0) << describe(imported);
+      EXPECT_EQ(into.ok({"show", "--format", "json"}), shown);
+      EXPECT_FALSE(fs::exists(into.file("-"))) << "'-' is no file name";
+    }
+  }
+  EXPECT_FALSE(fs::exists(from.file("-")));
+}
+
+TEST(BasicdataCli, ExportTakesTheFormatFromTheExtensionAndFormatWins) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CBilgeKeel_1=1"});
+  const std::string json = ws.ok({"export", "--format", "json"});
+  const std::string csv = ws.ok({"export", "--format", "csv"});
+  EXPECT_EQ(ws.ok({"export"}), json);
+  EXPECT_EQ(ws.ok({"export", "-o", "-"}), json);
+  const std::vector<std::tuple<std::vector<std::string>, std::string, std::string>> cases = {
+      {{"-o", "a.csv"}, "a.csv", csv},
+      {{"-o", "b.CSV"}, "b.CSV", csv},
+      {{"-o", "c.json"}, "c.json", json},
+      {{"-o", "d.Json"}, "d.Json", json},
+      {{"--format", "json", "-o", "e.csv"}, "e.csv", json},
+      {{"-o", "f.json", "--format", "csv"}, "f.json", csv},
+      {{"--format", "csv", "-o", "g.txt"}, "g.txt", csv},
+  };
+  for (const auto& [options, file, expected] : cases) {
+    std::vector<std::string> args = {"export"};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(ws.ok(args), "") << file;
+    EXPECT_EQ(readFileBytes(ws.file(file)), expected) << file;
+  }
+  for (const std::string file : {"h.txt", "noextension", "i.json.bak"}) {
+    const ToolRun refused = ws.run({"export", "-o", file});
+    EXPECT_EQ(refused.status, 2) << describe(refused);
+    EXPECT_NE(refused.err.find(file), std::string::npos) << describe(refused);
+    EXPECT_FALSE(fs::exists(ws.file(file)));
+  }
+}
+
+TEST(BasicdataCli, RowsLayoutAndPartialImport) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  const std::string rows = ws.ok({"export", "--format", "csv", "--layout", "rows"});
+  EXPECT_EQ(rows, ws.ok({"show", "--format", "csv", "--layout", "rows"}));
+  // "name,value", the id, then each member in order.
+  std::string expected = "name,value\nid," + ws.ok({"get", "id"});
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const std::string name = basicDataColumns()[i].name;
+    expected += name + "," + ws.ok({"get", name});
+  }
+  EXPECT_EQ(rows, expected);
+
+  // A spreadsheet's two columns, in any order, CRLF, without the header line.
+  writeFileBytes(ws.file("sheet.csv"), "CMouldedBreadth_1,33\r\nCLPP_1,185\r\n");
+  ws.ok({"import", "--layout", "rows", "--partial", "sheet.csv"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CMouldedBreadth_1", "CBilgeKeel_1"}), "CLPP_1=185\nCMouldedBreadth_1=33\nCBilgeKeel_1=1\n");
+
+  // Partial JSON and CSV keep the members they do not name.
+  writeFileBytes(ws.file("part.json"), "{\"CBilgeKeel_1\": 2, \"CZf_49\": 0.5}");
+  ws.ok({"import", "--partial", "part.json"});
+  writeFileBytes(ws.file("part.csv"), "CDesignSpeed_1\n14.5\n");
+  ws.ok({"import", "--partial", "part.csv"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CBilgeKeel_1", "CZf_49", "CDesignSpeed_1"}),
+            "CLPP_1=185\nCBilgeKeel_1=2\nCZf_49=0.5\nCDesignSpeed_1=14.5\n");
+
+  // A whole rows file, read from standard input: every value as it was exported.
+  Workspace copy;
+  const ToolRun imported = copy.runWithInput({"import", "--layout", "rows", "-"}, rows);
+  ASSERT_EQ(imported.status, 0) << describe(imported);
+  EXPECT_EQ(copy.ok({"export", "--format", "csv", "--layout", "rows"}), rows);
+}
+
+TEST(BasicdataCli, MemoryDatabasesAndFileUrisAreRefusedByEveryCommand) {
+  TempDir dir;
+  writeFileBytes(dir.file("r.json"), validJson());
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
+  for (const std::string database : {":memory:", "file:ship.db", "file:ship.db?mode=memory", "file::memory:"}) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(database + " " + command[0]);
+      std::vector<std::string> args = {"--db", database};
+      args.insert(args.end(), command.begin(), command.end());
+      ToolRun result = runTool(args, dir.path());
+      EXPECT_EQ(result.status, 2) << describe(result);
+      EXPECT_NE(result.err.find(database.substr(0, 5)), std::string::npos) << describe(result);
+      result = runTool(command, dir.path(), {"BASICDATA_DB=" + database});
+      EXPECT_EQ(result.status, 2) << describe(result);
+      EXPECT_NE(result.err.find("BASICDATA_DB"), std::string::npos) << describe(result);
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only r.json";
+  // A file of such a name is reached by its path.
+  const ToolRun local = runTool({"--db", "./file:ship.db", "set", "CLPP_1=2"}, dir.path());
+  EXPECT_EQ(local.status, 0) << describe(local);
+  EXPECT_TRUE(fs::exists(dir.file("file:ship.db")));
+}
+
+// Runs SQL on the workspace's database with SQLite itself, as another
+// program would.
+void otherProgram(const Workspace& ws, const std::string& sql) {
+  SqliteClient db(ws.db());
+  ASSERT_TRUE(db.opened());
+  EXPECT_EQ(db.exec(sql), "");
+}
+
+TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilently) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  otherProgram(ws, "UPDATE T_BasicData_1 SET CMouldedDepth_1 = '18 m', CBilgeKeel_1 = 2.5, CZf_49 = NULL, "
+                   "CDesignSpeed_1 = x'00ff', CCalflag_8 = 4294967296");
+  const std::vector<std::string> foreign = {"CMouldedDepth_1", "CBilgeKeel_1", "CZf_49", "CDesignSpeed_1", "CCalflag_8"};
+
+  // Readers show what the record reads, and name the columns on standard error.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show"}, {"show", "--format", "json"}, {"get", "CLPP_1"}, {"export"}}) {
+    const ToolRun read = ws.run(args);
+    EXPECT_EQ(read.status, 0) << describe(read);
+    for (const std::string& name : foreign) EXPECT_NE(read.err.find(name), std::string::npos) << name << describe(read);
+    EXPECT_NE(read.err.find("\"18 m\""), std::string::npos) << describe(read);
+    EXPECT_EQ(read.err.find("CLPP_1"), std::string::npos) << "a number of its column is not named";
+    EXPECT_EQ(read.err.find("CMouldedBreadth_1"), std::string::npos);
+  }
+  EXPECT_EQ(ws.run({"get", "CLPP_1"}).out, "180.5\n");
+
+  // An unrelated set, and a partial import, are refused with the file as it was.
+  writeFileBytes(ws.file("part.json"), "{\"CLPP_1\": 3}");
+  const auto before = ws.snapshot();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set", "CLPP_1=181"}, {"import", "--partial", "part.json"},
+           {"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14"}}) {
+    const ToolRun refused = ws.run(args);
+    EXPECT_EQ(refused.status, 2) << describe(refused);
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << describe(refused);
+    EXPECT_NE(refused.err.find("CCalflag_8"), std::string::npos) << describe(refused);
+    EXPECT_TRUE(ws.snapshot() == before) << "the database changed";
+  }
+  {
+    SqliteClient db(ws.db(), SqliteClient::Open::kReadOnly);
+    ASSERT_TRUE(db.opened());
+    EXPECT_EQ(db.scalar("SELECT CMouldedDepth_1 FROM T_BasicData_1"), "18 m");
+    EXPECT_EQ(db.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "null");
+  }
+
+  // Giving every such member is no silent rewrite; nor is --force.
+  ws.ok({"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14", "CCalflag_8=1"});
+  otherProgram(ws, "UPDATE T_BasicData_1 SET CMouldedDepth_1 = '18 m'");
+  const ToolRun forced = ws.run({"set", "CLPP_1=182", "--force"});
+  EXPECT_EQ(forced.status, 0) << describe(forced);
+  EXPECT_NE(forced.err.find("CMouldedDepth_1"), std::string::npos) << describe(forced);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CMouldedDepth_1"}), "CLPP_1=182\nCMouldedDepth_1=18\n");
+}
+
+TEST(BasicdataCli, RowsThatAnotherProgramAddedAreNamed) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  const std::string id = ws.ok({"get", "id"});
+  otherProgram(ws, "INSERT INTO T_BasicData_1 (id, CLPP_1) VALUES (70, 1), (71, 2)");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=181"}}) {
+    const ToolRun result = ws.run(args);
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_NE(result.err.find("2 more rows (id 70, 71)"), std::string::npos) << describe(result);
+  }
+  EXPECT_EQ(ws.run({"get", "CLPP_1"}).out, "181\n") << "the first row is the one read and written";
+  const ToolRun deleted = ws.run({"delete"});
+  EXPECT_EQ(deleted.status, 0) << describe(deleted);
+  EXPECT_EQ(deleted.err, "") << "delete removes every row";
+}
+
+TEST(BasicdataCli, ABusyDatabaseIsWaitedForWithAWordAndTheFinalMessageSaysWhatToDo) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  const auto before = ws.snapshot();
+  {
+    SqliteClient holder(ws.db());
+    ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), "");
+    ToolRun result = ws.run({"--timeout", "1.5", "set", "CLPP_1=1"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_NE(result.err.find("waiting for another program's write to " + ws.db()), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("stayed busy for 1.5 seconds"), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+    // No wait at all: no word about waiting, the same advice.
+    result = ws.run({"set", "CLPP_1=1", "--timeout", "0"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.find("waiting"), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+    holder.exec("ROLLBACK");
+  }  // the other program ends
+  EXPECT_TRUE(ws.snapshot() == before);
+  // Once the other program is done the wait ends at once.
+  EXPECT_EQ(ws.ok({"--timeout", "30", "set", "CLPP_1=2"}), "");
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "2\n");
+}
+
+TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  ToolRun result = ws.run({"export", "-o", ws.file("no/such/folder/out.json")});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_NE(result.err.find("cannot write " + ws.file("no/such/folder/out.json") + ": no such file"), std::string::npos) << describe(result);
+  fs::create_directory(ws.file("folder.json"));
+  result = ws.run({"export", "-o", "folder.json"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_NE(result.err.find("it is a folder"), std::string::npos) << describe(result);
+  result = ws.run({"import", "folder.json"});
+  EXPECT_EQ(result.status, 2) << describe(result);
+  EXPECT_NE(result.err.find("cannot read folder.json: it is a folder"), std::string::npos) << describe(result);
+  // A file that this user (or, as root, the user nobody) may not read.
+  fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(basicdata_test::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
+    const ToolRun probe = runWithoutAccess(ws, {"--version"});
+    ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
+  }
+  writeFileBytes(ws.file("locked.json"), validJson());
+  fs::permissions(ws.file("locked.json"), fs::perms::none);
+  result = runWithoutAccess(ws, {"import", ws.file("locked.json")});
+  EXPECT_EQ(result.status, 2) << describe(result);
+  EXPECT_NE(result.err.find("locked.json: permission denied"), std::string::npos) << describe(result);
+}
+
+TEST(BasicdataCli, AServerUriIsNeverAFileAndItsPasswordIsNeverShown) {
+  TempDir dir;
+  writeFileBytes(dir.file("r.json"), validJson());
+  const std::string password = "Pw-7f3c1e9a";
+  // Port 1 on the loopback address: nothing listens there.
+  const std::vector<std::string> uris = {
+      "postgresql://corvant:" + password + "@127.0.0.1:1/ship",
+      "postgres://corvant:" + password + "@127.0.0.1:1/ship?connect_timeout=2",
+      "postgresql://127.0.0.1:1/ship?user=corvant&password=" + password,
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
+  for (const std::string& uri : uris) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(uri + " " + command[0]);
+      std::vector<std::string> args = {"--db", uri};
+      args.insert(args.end(), command.begin(), command.end());
+      for (const ToolRun& result : {runTool(args, dir.path()), runTool(command, dir.path(), {"BASICDATA_DB=" + uri})}) {
+        EXPECT_EQ(result.status, 1) << describe(result);
+        EXPECT_EQ(result.out.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find("no such file"), std::string::npos) << "a URI is not a file\n" << describe(result);
+        EXPECT_NE(result.err.find("127.0.0.1"), std::string::npos) << "the message names the server\n" << describe(result);
+      }
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only r.json";
+}
+
+// The man page and the bash completion of the program under test: beside an
+// installed copy (PREFIX/bin/basicdata: PREFIX/share/...), else as the build
+// made them.
+std::string manPagePath() {
+  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() / "share/man/man1/basicdata.1").string();
+  }
+  return BASICDATA_BUILT_MAN_PAGE;
+}
+std::string completionPath() {
+  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() /
+            "share/bash-completion/completions/basicdata").string();
+  }
+  return BASICDATA_COMPLETION_SOURCE;
+}
+
+TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
+  const std::string page = readFileBytes(manPagePath());
+  ASSERT_FALSE(page.empty()) << manPagePath();
+  EXPECT_NE(page.find(".TH BASICDATA \"1\""), std::string::npos);
+  EXPECT_NE(page.find(std::string("basicdata ") + BASICDATA_EXPECTED_VERSION), std::string::npos);
+  for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SH \"EXIT STATUS\"",
+                              ".SH ENVIRONMENT", ".SH EXAMPLES", ".SH COMMANDS"}) {
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+  }
+  TempDir dir;
+  const ToolRun help = runTool({"help"}, dir.path());
+  ASSERT_EQ(help.status, 0) << describe(help);
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch",
+                              "report", "help"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    EXPECT_NE(page.find(std::string(".SS ") + command + "\n"), std::string::npos) << command;
+    EXPECT_NE(page.find(std::string("Usage: basicdata ") + command), std::string::npos) << command;
+  }
+  // man itself reads it, when it is installed.
+  if (basicdata_test::onPath("man")) {
+    const ToolRun shown = runProgram("man", {"-l", manPagePath()}, dir.path(), {"MANWIDTH=100", "MAN_KEEP_FORMATTING="});
+    EXPECT_EQ(shown.status, 0) << describe(shown);
+    EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << describe(shown);
+  }
+}
+
+// What the bash completion offers after `words` (the last one being the
+// word under the cursor).
+std::vector<std::string> completions(const std::vector<std::string>& words, const std::string& cwd) {
+  std::vector<std::string> args = {
+      "-c",
+      "source \"$1\"; COMP_WORDS=(\"${@:2}\"); COMP_CWORD=$(($# - 2)); _basicdata; "
+      "printf '%s\\n' \"${COMPREPLY[@]}\"",
+      "bash", completionPath(), fs::absolute(basicdata_test::toolPath()).string()};
+  args.insert(args.end(), words.begin(), words.end());
+  const ToolRun run = runProgram("bash", args, cwd);
+  EXPECT_EQ(run.status, 0) << describe(run);
+  EXPECT_EQ(run.err, "") << describe(run);
+  std::vector<std::string> offered;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (end > start) offered.push_back(run.out.substr(start, end - start));
+  }
+  std::sort(offered.begin(), offered.end());
+  return offered;
+}
+
+TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
+  ASSERT_FALSE(readFileBytes(completionPath()).empty()) << completionPath();
+  TempDir dir;
+  writeFileBytes(dir.file("ship.json"), "{}");
+  writeFileBytes(dir.file("ship.txt"), "");
+  using List = std::vector<std::string>;
+  const std::vector<std::pair<List, List>> cases = {
+      {{""}, {"check", "delete", "export", "fields", "get", "help", "import", "report", "set", "show", "sketch"}},
+      {{"sh"}, {"show"}},
+      {{"--db", "x.db", "ge"}, {"get"}},
+      {{"--timeout", "3", "de"}, {"delete"}},
+      {{"help", "imp"}, {"import"}},
+      {{"set", "CLPP"}, {"CLPP_1="}},
+      {{"set", "CLPP_1=1", "CMould"}, {"CMouldedBreadth_1=", "CMouldedDepth_1="}},
+      {{"get", "CMould"}, {"CMouldedBreadth_1", "CMouldedDepth_1"}},
+      {{"get", "i"}, {"id"}},
+      {{"show", "--format", ""}, {"csv", "json", "text"}},
+      {{"export", "--format", ""}, {"csv", "json"}},
+      {{"export", "--layout", "r"}, {"rows"}},
+      {{"import", "--pa"}, {"--partial"}},
+      {{"import", "sh"}, {"ship.json"}},
+      {{"--d"}, {"--db"}},
+  };
+  for (const auto& [words, expected] : cases) {
+    std::string typed;
+    for (const std::string& word : words) typed += word + " ";
+    EXPECT_EQ(completions(words, dir.path()), expected) << typed;
+  }
+  const List exportOptions = completions({"export", "--"}, dir.path());
+  for (const char* option : {"--format", "--layout", "--output", "--db", "--timeout"}) {
+    EXPECT_NE(std::find(exportOptions.begin(), exportOptions.end(), option), exportOptions.end()) << option;
+  }
 }
 
 }  // namespace
