@@ -57,6 +57,11 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   std::string path() const;
   // `target` as path() would give it once open: a password masked.
   static std::string displayName(const std::string& target);
+  // The network or FUSE file system that the open database file lives on
+  // ("NFS", "SMB", "FUSE", "network drive", ...), or "" on a local disk, for
+  // a server, or when none is open. There the file keeps the rollback
+  // journal; sharing it between computers is safe only on a server.
+  std::string sharedFileSystem() const;
 
   // Milliseconds a call waits for another writer's lock (on a server: the
   // lock_timeout) before it fails with ResultCode::kBusy (5). Default

@@ -11,6 +11,7 @@
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/StoredRows.h"
+#include "tools/basicdata/shared_file_notice.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
@@ -142,6 +143,10 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
     return fail(kExitFailure, opened.msg);
   }
   if (project.onServer) project.path = InstanceDataManager::instance()->path();  // its password masked
+  if (!project.sharedFileSystemNoted) {
+    project.sharedFileSystemNoted = true;  // a second try (a busy file) says nothing again
+    noteSharedFileSystem(project.path, InstanceDataManager::instance()->sharedFileSystem());
+  }
 
   if ((command.needs & kWrites) == 0) {
     const ResultMsg loaded = loadProject(command, project);
