@@ -57,6 +57,9 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   std::string path() const;
   // `target` as path() would give it once open: a password masked.
   static std::string displayName(const std::string& target);
+  // Whether `target` names a database on a server (a connection URI),
+  // which open() connects to, rather than a file.
+  static bool isServerTarget(const std::string& target);
   // The network or FUSE file system that the open database file lives on
   // ("NFS", "SMB", "FUSE", "network drive", ...), or "" on a local disk, for
   // a server, or when none is open. There the file keeps the rollback

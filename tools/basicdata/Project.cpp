@@ -32,11 +32,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// Texts that name a database server rather than a file.
-bool isServerUri(std::string_view text) {
-  return startsWith(text, "postgresql://") || startsWith(text, "postgres://");
-}
-
 enum class FileState { missing, empty, present };
 
 // What is at `path`. Anything that is not plainly missing or an empty file
@@ -83,7 +78,7 @@ int resolveDatabase(const Invocation& invocation, Project& project) {
     path = fromEnvironment;
     source = "BASICDATA_DB";
   }
-  project.onServer = isServerUri(path);
+  project.onServer = InstanceDataManager::isServerTarget(path);
   if (path == ":memory:") {
     return fail(kExitBadInput, source + " :memory: is refused: a database in memory vanishes when basicdata "
                                         "ends. Give a file (./:memory: for a file of that name)");
