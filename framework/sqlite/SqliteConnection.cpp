@@ -215,9 +215,13 @@ ResultMsg SqliteConnection::prepareToWrite() {
                      "was opened; nothing was saved: open it again where it now is"};
   }
   if (m_pendingJournal) {
-    int rc = SQLITE_OK;
-    pragmaText(m_db.get(), m_pendingJournal, rc);
-    if (rc != SQLITE_OK) return failure("cannot switch the file to WAL mode");
+    // The switch rewrites the file's first page through the rollback
+    // journal; with synchronous=FULL, so that a power cut in the middle
+    // leaves the file as it was (a new file: empty), never half a page.
+    int rc = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) pragmaText(m_db.get(), m_pendingJournal, rc);
+    const int restored = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || restored != SQLITE_OK) return failure("cannot switch the file to WAL mode");
     m_pendingJournal = nullptr;
   }
   return ResultMsg{};
