@@ -95,7 +95,9 @@ inline ResultMsg Store::firstRowId(const std::string& table, int& id) {
   bool seen = false;
   TableRecord row;
   ResultMsg read = selectRows(table, nullptr, nullptr, row, [&](TableRecord& r) -> ResultMsg {
-    if (!seen) first = r.getColumnValue("id");
+    for (int i = 0; !seen && i < TableRecord::kMaxColumns; ++i) {
+      if (r.columnNames[i] == "id") first = r.columnValues[i];
+    }
     seen = true;
     return ResultMsg{};
   });
