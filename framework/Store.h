@@ -87,6 +87,11 @@ class Store {
   // empty before the first row. A missing table has no rows.
   virtual ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order,
                                TableRecord& row, const RowSink& sink) = 0;
+
+  // The network or FUSE file system the open database lives on ("NFS",
+  // "SMB", "FUSE", ...), where a file cannot safely be shared between
+  // computers; "" on a local disk, for a server, or with nothing open.
+  virtual std::string sharedFileSystem() const { return std::string(); }
 };
 
 inline ResultMsg Store::firstRowId(const std::string& table, int& id) {
