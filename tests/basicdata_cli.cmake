@@ -1,7 +1,8 @@
 # The basicdata tool: unit tests of its value texts and file forms, and
 # integration tests that run the program itself, once as built and once as
 # installed (into a folder of the build tree). The integration tests start
-# child processes with POSIX calls.
+# the program through the child-process seam of tests/test_support, so they
+# run under Wine too in the Windows build.
 if(TARGET basicdata AND TARGET basicdata_tool_core)
   set(_basicdata_tests "${PROJECT_SOURCE_DIR}/tools/basicdata/tests")
 
@@ -11,21 +12,21 @@ if(TARGET basicdata AND TARGET basicdata_tool_core)
   add_test(NAME basicdata_values_test COMMAND basicdata_values_test)
   set_tests_properties(basicdata_values_test PROPERTIES TIMEOUT 600)
 
+  add_executable(basicdata_cli_test
+    "${_basicdata_tests}/basicdata_cli_test.cpp"
+    "${_basicdata_tests}/RunTool.cpp")
+  target_link_libraries(basicdata_cli_test PRIVATE corvant_basicdata corvant_test_support
+    basicdata_json ${CORVANT_SQLITE_TARGET} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(basicdata_cli_test PRIVATE
+    BASICDATA_BUILT_BIN="$<TARGET_FILE:basicdata>"
+    BASICDATA_EXPECTED_VERSION="${PROJECT_VERSION}")
+  corvant_set_warnings(basicdata_cli_test)
+  add_dependencies(basicdata_cli_test basicdata)
+
+  add_test(NAME basicdata_cli_test COMMAND basicdata_cli_test)
+  set_tests_properties(basicdata_cli_test PROPERTIES TIMEOUT 600)
+
   if(UNIX AND NOT CMAKE_CROSSCOMPILING)
-    add_executable(basicdata_cli_test
-      "${_basicdata_tests}/basicdata_cli_test.cpp"
-      "${_basicdata_tests}/RunTool.cpp")
-    target_link_libraries(basicdata_cli_test PRIVATE corvant_basicdata corvant_test_support
-      basicdata_json ${CORVANT_SQLITE_TARGET} GTest::gtest GTest::gtest_main)
-    target_compile_definitions(basicdata_cli_test PRIVATE
-      BASICDATA_BUILT_BIN="$<TARGET_FILE:basicdata>"
-      BASICDATA_EXPECTED_VERSION="${PROJECT_VERSION}")
-    corvant_set_warnings(basicdata_cli_test)
-    add_dependencies(basicdata_cli_test basicdata)
-
-    add_test(NAME basicdata_cli_test COMMAND basicdata_cli_test)
-    set_tests_properties(basicdata_cli_test PROPERTIES TIMEOUT 600)
-
     # The installed program: the project installed into a folder of its own,
     # then the same tests against bin/basicdata there.
     set(_basicdata_prefix "${PROJECT_BINARY_DIR}/basicdata-test-install")

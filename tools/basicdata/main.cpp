@@ -25,6 +25,8 @@
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/RecordFormats.h"
+#include "tools/basicdata/file_names.h"
+#include "tools/basicdata/tool_main.h"
 #include "tools/basicdata/ValueText.h"
 
 #ifndef PROJECT_VERSION
@@ -38,6 +40,7 @@ using CorvantSpace::InstanceDataManager;
 using CorvantSpace::ResultMsg;
 namespace fs = std::filesystem;
 namespace tool = basicdata_tool;
+using CorvantSpace::tool::fileNamed;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
@@ -67,11 +70,11 @@ std::string noDataMessage(const std::string& path) { return "no basic data store
 // and opening it would create or change it.
 bool mayHoldData(const std::string& path) {
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const fs::file_status status = fs::status(fileNamed(path), ec);
   if (status.type() == fs::file_type::not_found) return false;
   if (ec) return true;  // cannot look (a folder without access): the framework reports it
   if (fs::is_regular_file(status)) {
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(fileNamed(path), ec);
     if (!ec && size == 0) return false;
   }
   return true;  // let the framework report anything else (a folder, say)
@@ -218,7 +221,7 @@ int runSet(const std::string& path, const std::vector<std::string>& assignments)
 
 // "json" or "csv" from the file name's extension, or "".
 std::string formatFromExtension(const std::string& file) {
-  std::string extension = fs::path(file).extension().string();
+  std::string extension = fileNamed(file).extension().u8string();
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -229,7 +232,9 @@ std::string formatFromExtension(const std::string& file) {
 
 // Whether the paths name one file: the same file when both exist (links
 // included), otherwise the same path once made absolute and normal.
-bool sameFile(const std::string& a, const std::string& b) {
+bool sameFile(const std::string& aName, const std::string& bName) {
+  const fs::path a = fileNamed(aName);
+  const fs::path b = fileNamed(bName);
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
   const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);
@@ -248,7 +253,7 @@ int runExport(const std::string& path, const std::string& format, const std::str
   if (!record) return fail(kExitFailure, noDataMessage(path));
   const std::string text = format == "csv" ? tool::formatCsv(*record) : tool::formatJson(*record);
   if (output.empty()) return printOrFail(text);
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  std::ofstream out(fileNamed(output), std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) return fail(kExitFailure, "cannot write " + output);
@@ -262,8 +267,8 @@ int runImport(const std::string& path, const std::string& file, std::string form
                                    " from its name: give --format json or --format csv");
   }
   std::error_code ec;
-  if (fs::is_directory(file, ec)) return fail(kExitBadInput, "cannot read " + file + ": it is a folder");
-  std::ifstream in(file, std::ios::binary);
+  if (fs::is_directory(fileNamed(file), ec)) return fail(kExitBadInput, "cannot read " + file + ": it is a folder");
+  std::ifstream in(fileNamed(file), std::ios::binary);
   if (!in) return fail(kExitBadInput, "cannot read " + file);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return fail(kExitBadInput, "cannot read " + file);
@@ -387,7 +392,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int CorvantSpace::tool::toolMain(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {

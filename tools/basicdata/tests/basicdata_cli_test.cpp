@@ -3,7 +3,6 @@
 // "%.15g" and strtod, and the sqlite3 command-line client reads what it wrote.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/child_process.h"
 #include "tools/basicdata/tests/RunTool.h"
 
 namespace {
@@ -598,7 +600,7 @@ TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
 ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& args) {
   std::vector<std::string> full = {"--db", ws.db()};
   full.insert(full.end(), args.begin(), args.end());
-  if (::geteuid() != 0) return runTool(full, ws.folder());
+  if (!CorvantSpace::testing::runningAsSuperuser()) return runTool(full, ws.folder());
   std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
                                        fs::absolute(basicdata_test::toolPath()).string()};
   asNobody.insert(asNobody.end(), full.begin(), full.end());
@@ -606,12 +608,15 @@ ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& ar
 }
 
 TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
-  if (::geteuid() == 0 && !basicdata_test::onPath("setpriv")) {
+  if (!CorvantSpace::testing::hasPosixPermissions()) {
+    GTEST_SKIP() << "no permission bits keep a file's owner out on this platform";
+  }
+  if (CorvantSpace::testing::runningAsSuperuser() && !basicdata_test::onPath("setpriv")) {
     GTEST_SKIP() << "running as root without setpriv: every file is readable";
   }
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
-  if (::geteuid() == 0 && runWithoutAccess(ws, {"fields"}).status != 0) {
+  if (CorvantSpace::testing::runningAsSuperuser() && runWithoutAccess(ws, {"fields"}).status != 0) {
     GTEST_SKIP() << "the user nobody cannot run " << basicdata_test::toolPath();
   }
   const std::string before = readFileBytes(ws.db());
@@ -701,6 +706,46 @@ TEST(BasicdataCli, HelpVersionAndFields) {
     EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), column.isInteger() ? "integer" : "real") << line;
   }
   EXPECT_EQ(start, result.out.size()) << "44 lines";
+}
+
+
+// File names in any script reach the files as themselves: folders named in
+// Chinese (in code page 936), in Korean (in no Chinese code page) and with a
+// space; the database, an export and an import in each. On Windows the
+// command line, the database's name and the files go through UTF-16.
+TEST(BasicdataCli, FileNamesInAnyScriptAreTheFilesOfThoseNames) {
+  for (const std::string folderName : {"船舶", "선박", "ship data"}) {
+    SCOPED_TRACE(folderName);
+    TempDir dir;
+    const fs::path folder = fs::u8path(dir.path()) / fs::u8path(folderName);
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string db = folderName + "/ship.db";
+    const std::string exported = folderName + "/导出 데이터.json";
+
+    ToolRun run = runTool({"--db", db, "set", "CLPP_1=180.5"}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_TRUE(fs::is_regular_file(folder / "ship.db"));
+    run = runTool({"--db", db, "get", "CLPP_1"}, dir.path());
+    EXPECT_EQ(run.out, "180.5\n") << describe(run);
+
+    run = runTool({"--db", db, "export", "-o", exported}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const fs::path exportedPath = folder / fs::u8path("导出 데이터.json");
+    ASSERT_TRUE(fs::is_regular_file(exportedPath));
+    std::ifstream in(exportedPath, std::ios::binary);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(nlohmann::json::parse(json).at("CLPP_1").get<double>(), 180.5);
+
+    ASSERT_EQ(runTool({"--db", db, "set", "CLPP_1=1"}, dir.path()).status, 0);
+    run = runTool({"--db", db, "import", exported}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(runTool({"--db", db, "get", "CLPP_1"}, dir.path()).out, "180.5\n");
+
+    // A message names the file as it was given.
+    run = runTool({"--db", db, "import", folderName + "/없는 파일.json"}, dir.path());
+    EXPECT_EQ(run.status, 2) << describe(run);
+    EXPECT_NE(run.err.find(folderName + "/없는 파일.json"), std::string::npos) << describe(run);
+  }
 }
 
 }  // namespace
