@@ -5,12 +5,24 @@
 // that AddressSanitizer catches a write past it, and must leave the bytes
 // after its result untouched and the pointer as it was. UTF-8 results are
 // well-formed and hold no NUL; nothing reads past the input's first NUL.
+// Where ICU is linked in (CORVANT_FUZZ_WITH_ICU), it is the oracle for
+// well-formed input: text that its "windows-936-2000" converter decodes
+// strictly converts to ICU's UTF-8, and well-formed UTF-8 that it encodes
+// strictly (every character in the code page, no one-way mapping) converts
+// to ICU's GBK bytes.
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
 #include "string_helper/StringHelper.h"
+
+#if CORVANT_FUZZ_WITH_ICU
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <vector>
+#endif
 
 using CorvantSpace::StringHelper;
 using corvant_fuzz::escaped;
@@ -78,6 +90,56 @@ void checkBufferForm(void (*convert)(char*&), const char* name, const std::strin
              std::string(name) + "(char*&) changed bytes after the result's NUL");
 }
 
+#if CORVANT_FUZZ_WITH_ICU
+// ICU's converters, strict both ways: an unmapped or malformed sequence is
+// an error, not a substitute.
+struct IcuOracle {
+  UConverter* gbk = nullptr;
+  UConverter* utf8 = nullptr;
+  IcuOracle() {
+    UErrorCode status = U_ZERO_ERROR;
+    gbk = ucnv_open("windows-936-2000", &status);
+    FUZZ_CHECK(U_SUCCESS(status), "ICU has no windows-936-2000");
+    utf8 = ucnv_open("UTF-8", &status);
+    FUZZ_CHECK(U_SUCCESS(status), "ICU has no UTF-8");
+    for (UConverter* c : {gbk, utf8}) {
+      ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+      ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+  }
+  // `from`'s bytes re-encoded by `to`; false when either step fails.
+  static bool convert(UConverter* from, UConverter* to, const std::string& in, std::string& out) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::vector<UChar> units(in.size() + 1);
+    ucnv_reset(from);
+    const int32_t n = ucnv_toUChars(from, units.data(), static_cast<int32_t>(units.size()), in.data(),
+                                    static_cast<int32_t>(in.size()), &status);
+    if (U_FAILURE(status)) return false;
+    out.assign(in.size() * 3 + 1, '\0');
+    ucnv_reset(to);
+    const int32_t m = ucnv_fromUChars(to, &out[0], static_cast<int32_t>(out.size()), units.data(), n, &status);
+    if (U_FAILURE(status)) return false;
+    out.resize(static_cast<std::size_t>(m));
+    return true;
+  }
+};
+
+void checkAgainstIcu(const std::string& text) {
+  static IcuOracle icu;
+  std::string expected;
+  if (IcuOracle::convert(icu.gbk, icu.utf8, text, expected)) {
+    const std::string got = StringHelper::GBKToUTF8(text);
+    FUZZ_CHECK(got == expected, "GBKToUTF8(\"" + escaped(text) + "\") = \"" + escaped(got) + "\", ICU gives \"" +
+                                    escaped(expected) + "\"");
+  }
+  if (IcuOracle::convert(icu.utf8, icu.gbk, text, expected)) {
+    const std::string got = StringHelper::UTF8ToGBK(text);
+    FUZZ_CHECK(got == expected, "UTF8ToGBK(\"" + escaped(text) + "\") = \"" + escaped(got) + "\", ICU gives \"" +
+                                    escaped(expected) + "\"");
+  }
+}
+#endif
+
 void gbkToUtf8InPlace(char*& p) { StringHelper::GBKToUTF8(p); }
 void utf8ToGbkInPlace(char*& p) { StringHelper::UTF8ToGBK(p); }
 
@@ -101,6 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(gbk.size() <= text.size(), "UTF8ToGBK(\"" + escaped(text) + "\") = \"" + escaped(gbk) +
                                             "\" is longer than its input");
   checkBufferForm(utf8ToGbkInPlace, "UTF8ToGBK", text, text.size() + 1, gbk);
+#if CORVANT_FUZZ_WITH_ICU
+  checkAgainstIcu(text);
+  // The library's own UTF-8 of the input is well-formed by the check above,
+  // and so gives the oracle a second, well-formed text to agree on.
+  checkAgainstIcu(utf8);
+#endif
 
   // Well-formed UTF-8 made from the input survives the way to GBK and back
   // wherever the code page has the character: ASCII always does.

@@ -38,7 +38,28 @@ ensure_locale() {
   if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; then return 0; fi
   ensure_packages locales
   say "generating locale $lang.$charset"
-  as_root localedef -i "$lang" -f "$charset" "$lang.$charset" || true
+  # A locale that cannot be built fails here: the locale tests would
+  # otherwise skip.
+  as_root localedef -i "$lang" -f "$charset" "$lang.$charset"
+  if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; then
+    echo "the locale $lang.$charset was built but is not listed by locale -a" >&2
+    return 1
+  fi
+}
+
+# run_ctest BUILD_DIR STAGE [CTEST ARGS...]: runs the build's tests with every
+# GoogleTest program writing its results beside them, then lists the skipped
+# cases and fails on any that tests/expected-skips.txt does not expect.
+run_ctest() {
+  local build_dir=$1 stage=$2
+  shift 2
+  local results
+  mkdir -p "$build_dir/gtest-results"
+  results=$(cd "$build_dir/gtest-results" && pwd)
+  rm -rf "$results"
+  mkdir -p "$results"
+  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build_dir" "$@"
+  "$CORVANT_ROOT/scripts/check-skips" "$results" "$stage"
 }
 
 # The packages every build and test of the library needs on Debian 12.
@@ -48,4 +69,7 @@ CORVANT_BUILD_PACKAGES=(
   libgtest-dev googletest
   libcli11-dev nlohmann-json3-dev
   libicu-dev tzdata locales
+  # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
+  # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
+  libpq-dev postgresql-15 postgresql-client-15 openssl
 )

@@ -125,6 +125,15 @@ std::string createGuidFrom(GuidSource source) {
   return text;
 }
 
+std::string currTimeFrom(int selector, ClockSource clock) {
+  const platform::ClockReading now = clock();
+  std::tm local{};
+  if (!platform::toLocalTime(now.seconds, local)) {
+    return std::string();  // a clock outside what the platform can break down
+  }
+  return shapeTimeText(selector, local, now.milliseconds);
+}
+
 }  // namespace time_ids
 
 std::string StringHelper::createGUID() {
@@ -132,12 +141,7 @@ std::string StringHelper::createGUID() {
 }
 
 std::string StringHelper::currTimeStr(int selector) {
-  const platform::ClockReading now = platform::readClock();
-  std::tm local{};
-  if (!platform::toLocalTime(now.seconds, local)) {
-    return std::string();  // a clock outside what the platform can break down
-  }
-  return time_ids::shapeTimeText(selector, local, now.milliseconds);
+  return time_ids::currTimeFrom(selector, &platform::readClock);
 }
 
 std::string StringHelper::dateTo(int days) {

@@ -18,6 +18,12 @@ namespace time_ids {
 // Every field comes from that one reading.
 std::string shapeTimeText(int selector, const std::tm& local, int milliseconds);
 
+// currTimeStr with its clock given: reads `clock` exactly once and shapes
+// the text of `selector` from that reading (empty when the platform cannot
+// break the reading down).
+using ClockSource = platform::ClockReading (*)();
+std::string currTimeFrom(int selector, ClockSource clock);
+
 // The local date, "%Y%m%d", of the instant `now` (calendar seconds) moved by
 // `days` whole periods of 86,400 seconds, computed in 64 bits. Empty when
 // the platform cannot break an instant down (on Windows before 1970 or after

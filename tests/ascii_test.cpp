@@ -296,13 +296,10 @@ TEST(SearchTest, TextsOfTwoGigabytesOrMore) {
   text[10] = 'k';
   text[size - 10] = 'k';
   text[size - 3] = 'z';
-  // Each call takes its own copy of the text; the last takes the text.
-  try {
-    EXPECT_EQ(StringHelper::firstCharIndex(text, 'm'), INT_MAX);
-    EXPECT_EQ(StringHelper::firstCharIndex(text, 'z'), -1);
-    EXPECT_EQ(StringHelper::lastCharIndex(text, 'm'), INT_MAX);
-    EXPECT_EQ(StringHelper::lastCharIndex(std::move(text), 'k'), -1);
-  } catch (const std::bad_alloc&) {
-    GTEST_SKIP() << "not enough memory for copies of a text of 2^31 bytes";
-  }
+  // Each call takes its own copy of the text; the last takes the text. A
+  // failure to allocate inside a call is the call's failure, not a skip.
+  EXPECT_EQ(StringHelper::firstCharIndex(text, 'm'), INT_MAX);
+  EXPECT_EQ(StringHelper::firstCharIndex(text, 'z'), -1);
+  EXPECT_EQ(StringHelper::lastCharIndex(text, 'm'), INT_MAX);
+  EXPECT_EQ(StringHelper::lastCharIndex(std::move(text), 'k'), -1);
 }

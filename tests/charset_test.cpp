@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_support/AnsiCodePage.h"
 #include "tests/test_support/MalformedUtf8Cases.h"
 #include "string_helper/StringHelper.h"
 
@@ -121,11 +122,9 @@ const Reference& reference() {
   return ref;
 }
 
-// Whether the ANSI code page is 936 here (always so off Windows).
-bool ansiIs936() { return StringHelper::GBKToUTF8("\xD6\xD0\xCE\xC4") == "\xE4\xB8\xAD\xE6\x96\x87"; }
-
-#define REQUIRE_936() \
-  if (!ansiIs936()) GTEST_SKIP() << "the ANSI code page of this system is not 936"
+// The code page is decided without the converter under test (always 936 off
+// Windows, GetACP() on Windows), so a broken table fails these tests.
+#define REQUIRE_936() CORVANT_REQUIRE_ANSI_CODE_PAGE_936()
 
 // ---- The whole code page ----------------------------------------------------
 
@@ -312,7 +311,7 @@ TEST(Charset, ZeroByteEndsTheText) {
   EXPECT_EQ(StringHelper::GBKToUTF8(ascii), "ab");
   EXPECT_EQ(StringHelper::UTF8ToGBK(ascii), "ab");
   EXPECT_EQ(StringHelper::GBKToUTF8(std::string("\0\xD6\xD0", 3)), "");
-  if (!ansiIs936()) return;
+  REQUIRE_936();
   EXPECT_EQ(StringHelper::GBKToUTF8(gbk), "\xE4\xB8\xAD");
   EXPECT_EQ(StringHelper::UTF8ToGBK(utf), "\xD6\xD0");
 }

@@ -53,9 +53,11 @@ std::string fromUtf8(const std::string& text) {
   return out;
 }
 
-const std::string kBadPair = utf8(cp936::kBadPairSubstitute);
+// What an invalid pair's lead byte becomes, written out here rather than
+// taken from the implementation.
+const std::string kBadPair = "?";
 
-TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(kBadPair, "?"); }
+TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(utf8(cp936::kBadPairSubstitute), kBadPair); }
 
 TEST(Cp936, LeadBytesAlone) {
   for (unsigned b = 0x81; b <= 0xFE; ++b) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <locale>
@@ -612,14 +613,23 @@ TEST(StringToDouble, OutsideCorpusOfDecimalTexts) {
   const std::string dir = std::string(CORVANT_TESTDATA_DIR) + "/parse-number-fxx";
   const char* const kFiles[] = {"freetype-2-7.txt", "google-wuffs.txt", "lemire-fast-float.txt",
                                 "more-test-cases.txt", "tencent-rapidjson.txt"};
+  // The folder is outside test data that CI keeps beside the project; when
+  // it is there, every file of it is required.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << "no outside corpus folder at " << dir;
   std::size_t lines = 0;
   std::size_t failures = 0;
   for (const char* file : kFiles) {
     std::ifstream in(dir + "/" + file);
-    if (!in) continue;
+    if (!in) {
+      ADD_FAILURE() << "cannot read " << dir << "/" << file;
+      continue;
+    }
+    std::size_t fileLines = 0;
     std::string line;
     while (std::getline(in, line)) {
       if (line.size() < 32) continue;
+      ++fileLines;
       const std::uint64_t bits = std::strtoull(line.substr(14, 16).c_str(), nullptr, 16);
       const std::string text = line.substr(31);
       ++lines;
@@ -631,8 +641,9 @@ TEST(StringToDouble, OutsideCorpusOfDecimalTexts) {
                       << hexText(fromBits(bits));
       }
     }
+    if (in.bad()) ADD_FAILURE() << "error while reading " << dir << "/" << file;
+    EXPECT_GT(fileLines, 0u) << dir << "/" << file << " holds no number lines";
   }
-  if (lines == 0) GTEST_SKIP() << "no corpus at " << dir;
   EXPECT_EQ(failures, 0u) << "of " << lines << " texts";
 }
 

@@ -20,7 +20,9 @@
 namespace {
 
 using CorvantSpace::platform::GuidFields;
+using CorvantSpace::platform::ClockReading;
 using CorvantSpace::time_ids::createGuidFrom;
+using CorvantSpace::time_ids::currTimeFrom;
 using CorvantSpace::time_ids::dateFrom;
 using CorvantSpace::time_ids::guidText;
 using CorvantSpace::time_ids::shapeTimeText;
@@ -252,6 +254,30 @@ TEST(GuidSeam, VersionFourVariantTenAndDistinct) {
 
 // ---- Clock seam ---------------------------------------------------------
 
+// A clock at the last millisecond of second 10 whose next reading is 11.000:
+// a text made from two readings mixes them, whichever field comes first.
+int g_edgeClockReads = 0;
+ClockReading edgeClock() {
+  return ++g_edgeClockReads == 1 ? ClockReading{10, 999} : ClockReading{11, 0};
+}
+
+TEST(CurrTimeFrom, EveryFieldComesFromOneReadingAtTheEdgeOfASecond) {
+  corvant_test::ZoneScope zone("UTC");
+  const struct {
+    int selector;
+    const char* expected;
+  } cases[] = {
+      {0, "1970-01-01 00:00:10"}, {1, "19700101000010"}, {2, "1970-01-01-00-00-10"},
+      {3, "19700101"},            {4, "700101000010"},   {5, "0101000010"},
+      {6, "010999"},              {7, "1970-01-01 00:00:10.999"},
+  };
+  for (const auto& c : cases) {
+    g_edgeClockReads = 0;
+    EXPECT_EQ(currTimeFrom(c.selector, &edgeClock), c.expected) << "selector " << c.selector;
+    EXPECT_EQ(g_edgeClockReads, 1) << "selector " << c.selector << " read the clock more than once";
+  }
+}
+
 TEST(ClockSeam, OneReadingLiesBetweenTwoOfTheSystemClock) {
   for (int i = 0; i < 2000; ++i) {
     const corvant_test::OracleNow before = corvant_test::oracleNow();
@@ -265,6 +291,8 @@ TEST(ClockSeam, OneReadingLiesBetweenTwoOfTheSystemClock) {
   }
 }
 
+// Not on Windows: its runtime's _localtime64 and _mktime64 refuse instants
+// before 1970, so there is no second before the epoch to turn back.
 #if !defined(_WIN32)
 TEST(ClockSeam, LastSecondBeforeTheEpochTurnsBack) {
   corvant_test::ZoneScope zone("UTC");
@@ -318,9 +346,12 @@ TEST(DateFrom, CalendarExamplesInEveryZone) {
   }
 }
 
-#if !defined(_WIN32)
 // Whole 86,400-second periods, not calendar days: within an hour (Lord Howe:
 // half an hour) of midnight, a change of daylight saving moves the date.
+// Not on Windows: its runtime takes TZ only in the POSIX form "EST5EDT" with
+// the United States' rules of 1987 to 2006, not zone names with their
+// history, so these dates of 2025 in named zones have no Windows answer.
+#if !defined(_WIN32)
 TEST(DateFrom, DaylightSavingChangesNearMidnight) {
   checkDates("America/New_York", {
                                      // Clocks go forward at 02:00 on 9 March 2025.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "string_helper/StringHelper.h"
+#include "tests/test_support/AnsiCodePage.h"
 
 using CorvantSpace::StringHelper;
 
@@ -107,8 +108,6 @@ class Icu {
   bool ok_ = false;
 };
 
-bool ansiIs936() { return StringHelper::GBKToUTF8("\xD6\xD0\xCE\xC4") == "\xE4\xB8\xAD\xE6\x96\x87"; }
-
 std::string utf8(char32_t cp) {
   std::u16string wide;
   if (cp >= 0x10000) {
@@ -128,7 +127,7 @@ std::string utf8(char32_t cp) {
 class CharsetIcu : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!ansiIs936()) GTEST_SKIP() << "the ANSI code page of this system is not 936";
+    CORVANT_REQUIRE_ANSI_CODE_PAGE_936();
     ASSERT_TRUE(icu.ok()) << "ICU has no windows-936-2000";
   }
   Icu icu;

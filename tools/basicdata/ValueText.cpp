@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "string_helper/StringHelper.h"
 
-namespace basicdata_tool {
+namespace CorvantSpace {
+namespace tool {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using internal::asciiToLower;
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether the text, after an optional sign, begins with "inf" or "nan" in
 // either case: the forms strtod reads as an infinity or a not-a-number.
@@ -20,9 +22,9 @@ bool looksNonFinite(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   if (text.size() - i < 3) return false;
-  const char a = lowerAscii(text[i]);
-  const char b = lowerAscii(text[i + 1]);
-  const char c = lowerAscii(text[i + 2]);
+  const char a = asciiToLower(text[i]);
+  const char b = asciiToLower(text[i + 1]);
+  const char c = asciiToLower(text[i + 2]);
   return (a == 'i' && b == 'n' && c == 'f') || (a == 'n' && b == 'a' && c == 'n');
 }
 
@@ -125,7 +127,7 @@ bool checkStorableReal(double value, std::string& error) {
     return false;
   }
   const double stored =
-      CorvantSpace::StringHelper::stringTodouble(CorvantSpace::StringHelper::doubleTostring(value));
+      StringHelper::stringTodouble(StringHelper::doubleTostring(value));
   if (!std::isfinite(stored)) {
     error = "is out of range: its 15-digit text would read back as an infinity";
     return false;
@@ -181,11 +183,11 @@ void applyValue(BasicDataDAO& record, const MemberValue& value) {
 }
 
 std::string memberText(const BasicDataDAO& record, const BasicDataColumn& column) {
-  using CorvantSpace::StringHelper;
   return column.isInteger() ? StringHelper::int2String(record.*(column.intMember))
                             : StringHelper::doubleTostring(record.*(column.realMember));
 }
 
 const char* typeName(const BasicDataColumn& column) { return column.isInteger() ? "integer" : "real"; }
 
-}  // namespace basicdata_tool
+}  // namespace tool
+}  // namespace CorvantSpace

@@ -13,10 +13,11 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 
-namespace basicdata_tool {
+namespace CorvantSpace {
+namespace tool {
 
-using CorvantSpace::BasicDataColumn;
-using CorvantSpace::BasicDataDAO;
+// The name of the record's id in every form ("id"); not a member.
+constexpr const char* kIdName = "id";
 
 // One checked value for one column.
 struct MemberValue {
@@ -61,6 +62,7 @@ const char* typeName(const BasicDataColumn& column);
 // escaped, cut after 60 bytes: for messages about input.
 std::string quoteForMessage(std::string_view text);
 
-}  // namespace basicdata_tool
+}  // namespace tool
+}  // namespace CorvantSpace
 
 #endif  // CORVANT_TOOLS_BASICDATA_VALUETEXT_H

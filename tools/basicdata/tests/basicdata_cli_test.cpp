@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -595,14 +596,56 @@ TEST(BasicdataCli, DatabaseErrorsExitOneWithTheFrameworksMessage) {
   }
 }
 
+// A copy of the tool and of the libraries this process has loaded from the
+// build, in a folder that every user may enter: the user nobody may not be
+// able to reach the checkout (a home folder of mode 700, say).
+class ReachableToolCopy {
+ public:
+  ReachableToolCopy() {
+    fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    copy(fs::absolute(basicdata_test::toolPath()));
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(maps, line);) {
+      const std::size_t at = line.find('/');
+      if (at != std::string::npos && line.find("libcorvant_", at) != std::string::npos) libraries.insert(line.substr(at));
+    }
+    // Each under its own name and its soname (libX.so.1 for libX.so.1.0.0),
+    // the name that the tool asks the loader for.
+    for (const std::string& library : libraries) {
+      copy(library);
+      const std::string name = fs::path(library).filename().string();
+      const std::size_t so = name.find(".so.");
+      if (so != std::string::npos) {
+        const std::size_t major = name.find('.', so + 4);
+        if (major != std::string::npos) copy(library, name.substr(0, major));
+      }
+    }
+  }
+  std::string tool() const { return m_dir.file(fs::path(basicdata_test::toolPath()).filename().string()); }
+  std::string folder() const { return m_dir.path(); }
+
+ private:
+  void copy(const fs::path& from, const std::string& name = "") {
+    const fs::path to = fs::path(m_dir.path()) / (name.empty() ? from.filename().string() : name);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  }
+  TempDir m_dir;
+};
+
 // Runs the tool as a user who may not read the file: this user, or, when the
-// tests run as root (who may read anything), the user nobody through setpriv.
+// tests run as root (who may read anything), the user nobody through setpriv,
+// from a copy of the tool that nobody can reach.
 ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& args) {
   std::vector<std::string> full = {"--db", ws.db()};
   full.insert(full.end(), args.begin(), args.end());
   if (!CorvantSpace::testing::runningAsSuperuser()) return runTool(full, ws.folder());
-  std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                       fs::absolute(basicdata_test::toolPath()).string()};
+  static const ReachableToolCopy copy;
+  std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "env",
+                                       "LD_LIBRARY_PATH=" + copy.folder(), copy.tool()};
   asNobody.insert(asNobody.end(), full.begin(), full.end());
   return runProgram("setpriv", asNobody, ws.folder());
 }
@@ -616,8 +659,13 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
   }
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
-  if (CorvantSpace::testing::runningAsSuperuser() && runWithoutAccess(ws, {"fields"}).status != 0) {
-    GTEST_SKIP() << "the user nobody cannot run " << basicdata_test::toolPath();
+  // The folder may be entered by anyone: only the file's own permissions
+  // keep the other user out.
+  fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  if (CorvantSpace::testing::runningAsSuperuser()) {
+    const ToolRun probe = runWithoutAccess(ws, {"--version"});
+    ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
   }
   const std::string before = readFileBytes(ws.db());
   fs::permissions(ws.db(), fs::perms::none);
@@ -707,7 +755,6 @@ TEST(BasicdataCli, HelpVersionAndFields) {
   }
   EXPECT_EQ(start, result.out.size()) << "44 lines";
 }
-
 
 // File names in any script reach the files as themselves: folders named in
 // Chinese (in code page 936), in Korean (in no Chinese code page) and with a

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
-#include "tools/basicdata/RecordFormats.h"
+#include "tools/basicdata/record_csv.h"
+#include "tools/basicdata/record_json.h"
 #include "tools/basicdata/ValueText.h"
 
 namespace {
 
-using namespace basicdata_tool;
+using namespace CorvantSpace::tool;
 using CorvantSpace::basicDataColumns;
 using CorvantSpace::kBasicDataColumnCount;
 

@@ -1,0 +1,63 @@
+// Gathers a record read from a file (JSON or CSV), one column at a time,
+// with the checks that both file forms share: names are whole and exact,
+// each member comes once, and every value fits its member.
+#ifndef CORVANT_TOOLS_BASICDATA_RECORDCOLLECTOR_H
+#define CORVANT_TOOLS_BASICDATA_RECORDCOLLECTOR_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tools/basicdata/ValueText.h"
+
+namespace CorvantSpace {
+namespace tool {
+
+// A whole record read from a file: every one of the 44 members, and the id
+// when the file gave one.
+struct ImportedRecord {
+  std::array<MemberValue, kBasicDataColumnCount> values{};
+  bool hasId = false;
+  int id = 0;
+};
+
+class RecordCollector {
+ public:
+  // Starts the column `name`; false with `error` when it is unknown or
+  // already given.
+  bool begin(std::string_view name, std::string& error);
+
+  // The current column's value as text (CSV).
+  bool setText(std::string_view text, std::string& error);
+  // The current column's value as a whole JSON number; `unsignedAboveInt64`
+  // when the number is above the 64-bit signed range (`value` then unused).
+  bool setWhole(std::int64_t value, bool unsignedAboveInt64, std::string& error);
+  bool setUnsigned(std::uint64_t value, std::string& error);
+  // The current column's value as a JSON number with a fraction or an
+  // exponent, `token` being its text.
+  bool setFractional(const std::string& token, std::string& error);
+
+  // The current column's name, for messages.
+  std::string currentName() const;
+
+  // Every member given? Then hands the record to `out`; otherwise false with
+  // the missing names in `error`.
+  bool finish(ImportedRecord& out, std::string& error) const;
+
+ private:
+  MemberValue& slot();
+  bool setReal(double value, std::string& error);
+  static bool repeated(std::string_view name, std::string& error);
+
+  ImportedRecord m_record;
+  std::array<bool, kBasicDataColumnCount> m_seen{};
+  bool m_seenId = false;
+  const BasicDataColumn* m_current = nullptr;
+  bool m_currentIsId = false;
+};
+
+}  // namespace tool
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_TOOLS_BASICDATA_RECORDCOLLECTOR_H

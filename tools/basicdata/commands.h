@@ -1,0 +1,46 @@
+// The basicdata tool's command handlers, the rows of the command table
+// (Command.h): for each command its options (declare...), its input check
+// (check...) and its work (run...).
+#ifndef CORVANT_TOOLS_BASICDATA_COMMANDS_H
+#define CORVANT_TOOLS_BASICDATA_COMMANDS_H
+
+#include <string>
+
+#include "tools/basicdata/Command.h"
+
+namespace CorvantSpace {
+namespace tool {
+
+// Reading (commands_read.cpp).
+void declareShow(CLI::App& command, Invocation& invocation);
+int runShow(Invocation& invocation, Project& project);
+void declareGet(CLI::App& command, Invocation& invocation);
+int checkGet(Invocation& invocation, const Project& project);
+int runGet(Invocation& invocation, Project& project);
+void declareExport(CLI::App& command, Invocation& invocation);
+int checkExport(Invocation& invocation, const Project& project);
+int runExport(Invocation& invocation, Project& project);
+void declareFields(CLI::App& command, Invocation& invocation);
+int runFields(Invocation& invocation, Project& project);
+
+// Writing (commands_write.cpp).
+void declareSet(CLI::App& command, Invocation& invocation);
+int checkSet(Invocation& invocation, const Project& project);
+int runSet(Invocation& invocation, Project& project);
+void declareImport(CLI::App& command, Invocation& invocation);
+int checkImport(Invocation& invocation, const Project& project);
+int runImport(Invocation& invocation, Project& project);
+void declareDelete(CLI::App& command, Invocation& invocation);
+int runDelete(Invocation& invocation, Project& project);
+
+// "no basic data stored in PATH".
+std::string noDataMessage(const std::string& path);
+
+// The member named `name`, or null with a message in `error` that says why
+// and suggests the nearest name.
+const BasicDataColumn* memberNamed(const std::string& name, std::string& error);
+
+}  // namespace tool
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_TOOLS_BASICDATA_COMMANDS_H

@@ -1,0 +1,34 @@
+// What the basicdata tool says and how it ends: exit statuses, messages on
+// standard error, and checked writes to standard output.
+#ifndef CORVANT_TOOLS_BASICDATA_TOOL_OUTPUT_H
+#define CORVANT_TOOLS_BASICDATA_TOOL_OUTPUT_H
+
+#include <string>
+
+namespace CorvantSpace {
+namespace tool {
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;   // the database failed, or nothing is stored to read
+constexpr int kExitBadInput = 2;  // bad input: nothing was changed
+
+// Writes "basicdata: MESSAGE" and a line feed to standard error; answers
+// `status`, so that a command can `return fail(kExitBadInput, "...")`.
+int fail(int status, const std::string& message);
+
+// Writes "basicdata: MESSAGE" and a line feed to standard error, as a note
+// that does not end the command.
+void note(const std::string& message);
+
+// Writes `text` to standard output and flushes it; false when that fails (a
+// closed pipe, a full disk).
+bool writeStdout(const std::string& text);
+
+// writeStdout, answering kExitOk, or kExitFailure after saying so.
+int printOrFail(const std::string& text);
+
+}  // namespace tool
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_TOOLS_BASICDATA_TOOL_OUTPUT_H
