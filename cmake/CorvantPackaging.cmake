@@ -1,24 +1,15 @@
-# Installs the headers, both libraries, the CMake package CorvantBasicData
+# Installs both libraries with their public headers, the CMake package CorvantBasicData
 # (targets Corvant::basicdata and Corvant::persistence) and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
-install(FILES
-    framework/export.h framework/ResultMsg.h framework/DAO.h framework/Mapper.h
-    framework/DAOFinder.h framework/DAORegistry.h framework/InstanceDataManager.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/framework)
-install(FILES basic_data/BasicDataDAO.h basic_data/BasicDataMapper.h basic_data/BasicDataColumns.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/basic_data)
-install(FILES string_helper/StringHelper.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/string_helper)
-install(FILES library_entry/export.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/library_entry)
-
+# The headers are those of the targets' HEADERS file sets (framework/ and
+# basic_data/CMakeLists.txt), installed under include/ as they lie in the tree.
 install(TARGETS corvant_persistence corvant_basicdata
   EXPORT CorvantBasicDataTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(CORVANT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CorvantBasicData)
 install(EXPORT CorvantBasicDataTargets

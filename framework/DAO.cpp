@@ -6,20 +6,33 @@
 #include "framework/DAORegistry.h"
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
-#include "framework/sqlite/Store.h"
+#include "framework/RecordPool.h"
+#include "framework/StoreAccess.h"
 
 namespace CorvantSpace {
 
 namespace {
 
-constexpr int kError = 1;  // SQLite's generic error code
+using ResultCode::kError;
 
-ResultMsg noManager() { return ResultMsg{21, "the record has no database manager"}; }
+static_assert(DAO::kNewRecordId == internal::kNewRowId, "a new record is a new row");
+
+ResultMsg noManager() { return ResultMsg{ResultCode::kMisuse, "the record has no database manager"}; }
 
 ResultMsg noMapper(DAO& dao) {
   std::string name = dao.GetDAOClassName();
   return ResultMsg{kError, "record class " + (name.empty() ? std::string(typeid(dao).name()) : name) +
                                " has no mapper"};
+}
+
+// What every store may take for granted of a row to save.
+ResultMsg checkedRow(const TableRecord& row) {
+  if (row.tableName.empty()) return ResultMsg{kError, "cannot save a record: its mapper names no table"};
+  if (row.columnCount < 0 || row.columnCount > TableRecord::kMaxColumns) {
+    return ResultMsg{kError, "cannot save into " + row.tableName + ": column count " +
+                                 std::to_string(row.columnCount) + " is out of range"};
+  }
+  return ResultMsg{};
 }
 
 }  // namespace
@@ -38,14 +51,17 @@ ResultMsg DAO::save(int /*reserved*/) {
   if (!manager) return noManager();
   std::unique_ptr<Mapper> mapper(createMapper());
   if (!mapper) return noMapper(*this);
-  InstanceDataManager::Store& store = manager->store();
-  std::unique_ptr<TableRecord> row = store.blankRecord();
+  internal::StoreAccess access(*manager);
+  internal::RecordPool& records = access.records();
+  std::unique_ptr<TableRecord> row = records.blank();
   if (mapper->daoToRecord(*row, this) != 0) {
     return ResultMsg{kError, "the mapper of table " + mapper->getTableName() + " cannot write this record"};
   }
   if (row->tableName.empty()) row->tableName = mapper->getTableName();
-  ResultMsg saved = store.saveRow(*row, id);
-  store.keepRecord(std::move(row));
+  internal::Store* store = access.store();
+  ResultMsg saved = store ? checkedRow(*row) : internal::StoreAccess::notOpen();
+  if (saved.ok()) saved = store->saveRow(*row, id);
+  records.keep(std::move(row));
   return saved;
 }
 
@@ -54,7 +70,10 @@ ResultMsg DAO::delself(int /*reserved*/) {
   if (!manager) return noManager();
   std::unique_ptr<Mapper> mapper(createMapper());
   if (!mapper) return noMapper(*this);
-  return manager->store().deleteRow(mapper->getTableName(), id);
+  internal::StoreAccess access(*manager);
+  internal::Store* store = access.store();
+  if (!store) return internal::StoreAccess::notOpen();
+  return store->deleteRows(mapper->getTableName(), &id);
 }
 
 ResultMsg DAO::delAll(int /*reserved*/) {
@@ -62,7 +81,10 @@ ResultMsg DAO::delAll(int /*reserved*/) {
   if (!manager) return noManager();
   std::unique_ptr<Mapper> mapper(createMapper());
   if (!mapper) return noMapper(*this);
-  return manager->store().deleteAll(mapper->getTableName());
+  internal::StoreAccess access(*manager);
+  internal::Store* store = access.store();
+  if (!store) return internal::StoreAccess::notOpen();
+  return store->deleteRows(mapper->getTableName(), nullptr);
 }
 
 ResultMsg DAO::toMapData(std::map<std::string, std::string>& data) {

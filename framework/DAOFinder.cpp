@@ -7,7 +7,8 @@
 #include "framework/DAORegistry.h"
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
-#include "framework/sqlite/Store.h"
+#include "framework/RecordPool.h"
+#include "framework/StoreAccess.h"
 
 namespace CorvantSpace {
 
@@ -21,7 +22,7 @@ bool OrderBy::ascending() const { return m_ascending; }
 
 namespace {
 
-constexpr int kError = 1;  // SQLite's generic error code
+using ResultCode::kError;
 
 // What the finders need of a class: its mapper and its database.
 struct ClassAccess {
@@ -35,7 +36,7 @@ ResultMsg accessClass(const std::string& className, ClassAccess& access) {
   std::unique_ptr<DAO> prototype(factory());
   if (!prototype) return ResultMsg{kError, "the factory of record class " + className + " made no record"};
   access.manager = prototype->getIDM();
-  if (!access.manager) return ResultMsg{21, "record class " + className + " has no database manager"};
+  if (!access.manager) return ResultMsg{ResultCode::kMisuse, "record class " + className + " has no database manager"};
   access.mapper.reset(prototype->createMapper());
   if (!access.mapper) return ResultMsg{kError, "record class " + className + " has no mapper"};
   return ResultMsg{};
@@ -47,13 +48,19 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
   ResultMsg result = accessClass(className, access);
   if (!result.ok()) return result;
   Mapper& mapper = *access.mapper;
-  return access.manager->store().selectRows(
-      mapper.getTableName(), id, order, [&](TableRecord& row) -> ResultMsg {
-        std::unique_ptr<DAO> record(mapper.recordToDAO(row));
-        if (!record) return ResultMsg{kError, "the mapper of table " + mapper.getTableName() + " made no record"};
-        records.push_back(std::move(record));
-        return ResultMsg{};
-      });
+  internal::StoreAccess stored(*access.manager);
+  internal::Store* store = stored.store();
+  if (!store) return internal::StoreAccess::notOpen();
+  // The row is the pool's; a read made from inside this one gets another.
+  std::unique_ptr<TableRecord> row = stored.records().take();
+  result = store->selectRows(mapper.getTableName(), id, order, *row, [&](TableRecord& read) -> ResultMsg {
+    std::unique_ptr<DAO> record(mapper.recordToDAO(read));
+    if (!record) return ResultMsg{kError, "the mapper of table " + mapper.getTableName() + " made no record"};
+    records.push_back(std::move(record));
+    return ResultMsg{};
+  });
+  stored.records().keep(std::move(row));
+  return result;
 }
 
 }  // namespace

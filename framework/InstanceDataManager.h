@@ -11,36 +11,62 @@
 
 namespace CorvantSpace {
 
-// Owns the connection to the one database file that the process's records
-// live in. The store is SQLite, opened in WAL mode with synchronous=NORMAL
-// and a busy timeout, so that several threads and processes can share one
-// file: a crash of the process never loses a committed save, a power cut may
-// lose the last one but never corrupts the file.
+namespace internal {
+class StoreAccess;
+}
+
+// Owns the connection to the one database that the process's records live
+// in: a SQLite file, or a table on a PostgreSQL server shared by a team.
+//
+// A SQLite file is opened in WAL mode with synchronous=NORMAL and a busy
+// timeout, so that several threads and processes of one computer can share
+// it: a crash of the process never loses a committed save, a power cut may
+// lose the last one but never corrupts the file. A server serves any number
+// of computers.
 //
 // Every member is safe to call from any thread; operations on the connection
 // run one at a time. With no database open, every operation of DAO and
-// DAOFinder answers code 21 and a message that says so.
+// DAOFinder answers ResultCode::kMisuse (21) and a message that says so.
 class CORVANT_PERSISTENCE_API InstanceDataManager {
  public:
   // The process-wide manager.
   static InstanceDataManager* instance();
 
-  // Opens (and creates when missing) the database file at `path`, closing the
-  // one open before. A file that is not a database is reported (code 26,
+  // Opens the database that `target` names, closing the one open before.
+  //
+  // A text that begins with "postgresql://" or "postgres://" is a libpq
+  // connection URI, handed to libpq as it stands: host, port, user,
+  // password, dbname, sslmode, options (for example
+  // options=-csearch_path%3Dproject_7 for a schema per project), service,
+  // target_session_attrs, several hosts, the PG* environment variables and
+  // ~/.pgpass all work. The PostgreSQL client is loaded on the first such
+  // open; without it the open fails with ResultCode::kCannotOpen (14) and a
+  // message naming the missing library.
+  //
+  // Anything else is the path of a SQLite file, created when missing. A
+  // file that is not a database is reported (ResultCode::kNotADatabase,
   // "file is not a database: PATH") and left as it is.
-  ResultMsg open(const std::string& path);
+  //
+  // Messages name the database as path() does, never with a password.
+  ResultMsg open(const std::string& target);
   // Closes the database; success also when none is open.
   ResultMsg close();
   bool isOpen() const;
-  // The path given to the successful open(), or "" when none is open.
+  // What the successful open() was given, or "" when none is open; a
+  // password in a URI (user:password@ or password=) shows as "***".
   std::string path() const;
+  // `target` as path() would give it once open: a password masked.
+  static std::string displayName(const std::string& target);
 
-  // Milliseconds a call waits for another process's write lock before it
-  // fails with code 5 (busy). Default 10000. Applies now and to later opens.
+  // Milliseconds a call waits for another writer's lock (on a server: the
+  // lock_timeout) before it fails with ResultCode::kBusy (5). Default
+  // 10000. Applies now and to later opens.
   void setBusyTimeout(int milliseconds);
 
-  // Runs `body` inside one write transaction (BEGIN IMMEDIATE ... COMMIT):
-  // no other thread or process writes between its reads and writes. When
+  // Runs `body` inside one write transaction that takes the database's
+  // write lock first (SQLite: BEGIN IMMEDIATE; PostgreSQL: a transaction
+  // lock shared by every client of this framework): no other thread,
+  // process or computer writes between its reads and writes. When
   // `body` answers a failure, or throws, everything it wrote is rolled back
   // and its answer (or exception) passes on. Calls nest: an inner call joins
   // the outer transaction.
@@ -50,12 +76,12 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   InstanceDataManager& operator=(const InstanceDataManager&) = delete;
   ~InstanceDataManager();
 
-  class Store;  // the framework's store behind the connection (internal)
-  Store& store();
-
  private:
+  friend class internal::StoreAccess;
+  struct State;  // the open store and its lock (internal)
+
   InstanceDataManager();
-  std::unique_ptr<Store> m_store;
+  std::unique_ptr<State> m_state;
 };
 
 }  // namespace CorvantSpace

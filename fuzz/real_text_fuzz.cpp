@@ -1,5 +1,5 @@
 // The text of a REAL column value as the framework's store writes it
-// (framework/sqlite/RealText.cpp, compiled in) against its definition,
+// (framework/RealText.cpp, compiled in) against its definition,
 // std::to_chars: on every 8 bytes of the input taken as a double, and on
 // values of few decimals (n / 10^k), the quick path's own ground, with their
 // neighbours.
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/sqlite/RealText.h"
+#include "framework/RealText.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {

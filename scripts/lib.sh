@@ -66,6 +66,7 @@ run_ctest() {
 CORVANT_BUILD_PACKAGES=(
   build-essential cmake pkg-config git
   libsqlite3-dev sqlite3
+  libpq-dev
   libgtest-dev googletest
   libcli11-dev nlohmann-json3-dev
   libicu-dev tzdata locales

@@ -14,15 +14,12 @@ if(WIN32)
         -P "${PROJECT_SOURCE_DIR}/tests/windows/check-exports.cmake")
   endif()
 
-  add_executable(library_entry_windows_test "${PROJECT_SOURCE_DIR}/tests/windows/library_entry_windows_test.cpp")
-  target_link_libraries(library_entry_windows_test PRIVATE GTest::gtest GTest::gtest_main version)
-  target_compile_definitions(library_entry_windows_test PRIVATE
-    CORVANT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-    CORVANT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    CORVANT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-    CORVANT_VERSION_TEXT="${PROJECT_VERSION}")
+  corvant_test(tests/windows/library_entry_windows_test.cpp STANDALONE LIBS version
+    DEFINITIONS
+      CORVANT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+      CORVANT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+      CORVANT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+      CORVANT_VERSION_TEXT="${PROJECT_VERSION}")
   # Loaded at run time, so built first but not linked.
   add_dependencies(library_entry_windows_test corvant_basicdata corvant_persistence)
-  corvant_set_warnings(library_entry_windows_test)
-  add_test(NAME library_entry_windows_test COMMAND library_entry_windows_test)
 endif()

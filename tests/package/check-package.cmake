@@ -1,7 +1,9 @@
 # Installs the build into a fresh prefix, builds tests/package against it
 # with find_package, runs the consumer on a new database, and checks with the
 # sqlite3 client (when there is one) what it stored.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -P check-package.cmake
+# PUBLIC_HEADERS ('|'-separated): the headers of the targets' HEADERS file
+# sets; exactly these are installed, each at its place in the tree.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DPUBLIC_HEADERS=... -P check-package.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
@@ -23,6 +25,23 @@ foreach(header framework/InstanceDataManager.h framework/DAO.h framework/Mapper.
   endif()
 endforeach()
 file(GLOB_RECURSE installed_headers "${prefix}/include/*.h")
+
+string(REPLACE "|" ";" public_headers "${PUBLIC_HEADERS}")
+set(expected "")
+foreach(header IN LISTS public_headers)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${header}")
+  list(APPEND expected "${relative}")
+endforeach()
+set(installed "")
+foreach(header IN LISTS installed_headers)
+  file(RELATIVE_PATH relative "${prefix}/include" "${header}")
+  list(APPEND installed "${relative}")
+endforeach()
+list(SORT expected)
+list(SORT installed)
+if(NOT expected OR NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed headers:\n  ${installed}\nthe targets' file sets:\n  ${expected}")
+endif()
 foreach(header IN LISTS installed_headers)
   file(READ "${header}" text)
   if(text MATCHES "sqlite3\\.h")

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "framework/sqlite/RealText.h"
+#include "framework/RealText.h"
 
 using CorvantSpace::kRealTextCapacity;
 using CorvantSpace::writeRealText;

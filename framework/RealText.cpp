@@ -1,4 +1,4 @@
-#include "framework/sqlite/RealText.h"
+#include "framework/RealText.h"
 
 #include <charconv>
 #include <cmath>

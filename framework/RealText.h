@@ -1,9 +1,10 @@
 // The text of a REAL column value: the shortest text that reads back to the
 // same double, exactly as std::to_chars(first, last, value) writes it.
 //
-// Internal to libcorvant_persistence.
-#ifndef CORVANT_FRAMEWORK_SQLITE_REALTEXT_H
-#define CORVANT_FRAMEWORK_SQLITE_REALTEXT_H
+// Internal to the persistence framework; both stores write their REAL texts
+// with it, so that a value reads back as the same text from either.
+#ifndef CORVANT_FRAMEWORK_REALTEXT_H
+#define CORVANT_FRAMEWORK_REALTEXT_H
 
 namespace CorvantSpace {
 
@@ -20,4 +21,4 @@ char* writeRealText(char* first, double value);
 
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_FRAMEWORK_SQLITE_REALTEXT_H
+#endif  // CORVANT_FRAMEWORK_REALTEXT_H

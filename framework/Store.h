@@ -1,0 +1,84 @@
+// Store: what the framework asks of a database, whichever one it is.
+//
+// Internal to the persistence framework and its stores. InstanceDataManager
+// owns one Store at a time (made by makeStore, see StoreFactory.h) and calls
+// it only while it holds its own lock, so a store is used by one thread at a
+// time and needs no lock of its own. The SQLite store is built into the
+// persistence library; the PostgreSQL store lives in a module of its own,
+// loaded on first use, which is why this class is all virtual and carries
+// nothing but standard types and the framework's own.
+#ifndef CORVANT_FRAMEWORK_STORE_H
+#define CORVANT_FRAMEWORK_STORE_H
+
+#include <functional>
+#include <string>
+
+#include "framework/Mapper.h"
+#include "framework/ResultMsg.h"
+
+namespace CorvantSpace {
+
+class IOrderClause;
+
+namespace internal {
+
+// A store module (a shared library loaded on first use) exports two C
+// functions: kStoreModuleAbiSymbol answers the kStoreModuleAbi it was built
+// with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
+// through its virtual destructor. A module of another ABI is refused:
+// change the number whenever this class changes.
+constexpr int kStoreModuleAbi = 1;
+constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
+constexpr const char* kMakeStoreSymbol = "corvant_make_store";
+
+// The id of a row not stored yet (DAO::kNewRecordId).
+constexpr int kNewRowId = 0;
+
+// The message of ResultCode::kMisuse when no database is open.
+constexpr const char* kNoDatabaseOpenMessage =
+    "no database is open: call InstanceDataManager::instance()->open(path) first";
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Opens the database that `target` names (a file path, a connection URI:
+  // each store its own kind). On failure nothing stays open and the message
+  // names the target as path() would.
+  virtual ResultMsg open(const std::string& target) = 0;
+  // Closes it. Refused (ResultCode::kMisuse) inside a transaction.
+  virtual ResultMsg close() = 0;
+  // The open target as a user may see it (a password masked); "" when closed.
+  virtual std::string path() const = 0;
+  // Milliseconds a call waits for another writer's lock before it fails
+  // with ResultCode::kBusy. Applies now and to later opens.
+  virtual void setBusyTimeout(int milliseconds) = 0;
+
+  // Runs `body` in one write transaction that keeps every other writer out
+  // from its first read to its end; see InstanceDataManager::runInTransaction.
+  virtual ResultMsg runInTransaction(const std::function<ResultMsg()>& body) = 0;
+
+  // Creates the row's table when missing ("id" integer primary key, then a
+  // column per slot by type code), then inserts the row, or replaces the
+  // stored row with `id` (kNewRowId: a new row, whose id is written back).
+  // The row has a table name and 0..80 slots (the framework checks).
+  virtual ResultMsg saveRow(const TableRecord& row, int& id) = 0;
+  // Deletes the row with *id, or every row when `id` is null. Success when
+  // there is no such row or no such table.
+  virtual ResultMsg deleteRows(const std::string& table, const int* id) = 0;
+
+  // Called once per row read; a failure stops the reading and is answered.
+  using RowSink = std::function<ResultMsg(TableRecord&)>;
+  // Reads the rows of `table` (only the one with *id when `id` is set) by
+  // ascending id, or first by `order`, into `row`, column "id" included,
+  // and hands each to `sink`. `row` may hold anything when handed in: the
+  // store sets its table name and makes every slot beyond the row's columns
+  // empty before the first row. A missing table has no rows.
+  virtual ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order,
+                               TableRecord& row, const RowSink& sink) = 0;
+};
+
+}  // namespace internal
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_FRAMEWORK_STORE_H

@@ -1,0 +1,226 @@
+#include "framework/sqlite/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+
+#include "framework/ResultCodes.h"
+#include "framework/sqlite/SqliteTransaction.h"
+#include "framework/sqlite/sqlite_sql.h"
+#include "framework/sqlite/sqlite_values.h"
+
+namespace CorvantSpace {
+namespace internal {
+
+SqliteStore::~SqliteStore() {
+  m_save.forgetStatements();
+  m_connection.close();
+}
+
+ResultMsg SqliteStore::open(const std::string& path) {
+  if (m_connection.isOpen()) {
+    ResultMsg closed = close();
+    if (!closed.ok()) return closed;
+  }
+  return m_connection.open(path, m_busyTimeoutMs);
+}
+
+ResultMsg SqliteStore::close() {
+  if (!m_connection.isOpen()) return ResultMsg{};
+  if (m_depth.active()) {
+    return ResultMsg{ResultCode::kMisuse, "cannot close " + m_connection.path() + " inside a transaction"};
+  }
+  m_save.forgetStatements();
+  m_connection.close();
+  return ResultMsg{};
+}
+
+std::string SqliteStore::path() const { return m_connection.path(); }
+
+void SqliteStore::setBusyTimeout(int milliseconds) {
+  m_busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  m_connection.setBusyTimeout(m_busyTimeoutMs);
+}
+
+ResultMsg SqliteStore::requireOpen() const {
+  if (m_connection.isOpen()) return ResultMsg{};
+  return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+}
+
+ResultMsg SqliteStore::runInTransaction(const std::function<ResultMsg()>& body) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  SqliteTransaction transaction(m_connection, m_depth);
+  ResultMsg begun = transaction.begin();
+  if (!begun.ok()) return begun;
+  ResultMsg result = body();  // on an exception the guard rolls back
+  if (!result.ok()) return result;
+  ResultMsg committed = transaction.commit();
+  return committed.ok() ? result : committed;
+}
+
+ResultMsg SqliteStore::tableExists(const std::string& table, bool& exists) {
+  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::kTableExists);
+  if (!statement) return m_connection.failure("cannot read the schema");
+  SqliteStatementUse use(statement);
+  sqlite3_bind_text(statement, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) {
+    exists = true;
+  } else if (rc == SQLITE_DONE) {
+    exists = false;
+  } else {
+    return m_connection.failure("cannot read the schema");
+  }
+  return ResultMsg{};
+}
+
+bool SqliteStore::SaveStatements::matches(const TableRecord& row) const {
+  if (row.tableName != table || static_cast<std::size_t>(row.columnCount) != names.size()) return false;
+  for (int i = 0; i < row.columnCount; ++i) {
+    if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
+  }
+  return true;
+}
+
+void SqliteStore::SaveStatements::forgetStatements() {
+  createStatement = nullptr;
+  insertStatement[0] = nullptr;
+  insertStatement[1] = nullptr;
+}
+
+SqliteStore::SaveStatements& SqliteStore::saveStatementsFor(const TableRecord& row, bool isNew) {
+  if (!m_save.matches(row)) {
+    m_save.table = row.tableName;
+    m_save.names.assign(row.columnNames, row.columnNames + row.columnCount);
+    m_save.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
+    m_save.create = sqlite_sql::createTable(row);
+    m_save.insert[0].clear();
+    m_save.insert[1].clear();
+    m_save.forgetStatements();
+  }
+  std::string& insert = m_save.insert[isNew ? 1 : 0];
+  if (insert.empty()) insert = sqlite_sql::insertRow(row, isNew);
+  return m_save;
+}
+
+ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  auto action = [&row] { return "cannot save into " + row.tableName; };
+
+  int newId = id;
+  ResultMsg result = runInTransaction([&]() -> ResultMsg {
+    const bool isNew = id == kNewRowId;
+    SaveStatements& save = saveStatementsFor(row, isNew);
+    if (!save.createStatement) save.createStatement = m_connection.prepare(save.create);
+    sqlite3_stmt* create = save.createStatement;
+    if (!create) return m_connection.failure("cannot create table " + row.tableName);
+    {
+      SqliteStatementUse use(create);
+      int rc;
+      while ((rc = sqlite3_step(create)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) return m_connection.failure("cannot create table " + row.tableName);
+    }
+
+    sqlite3_stmt*& cached = save.insertStatement[isNew ? 1 : 0];
+    if (!cached) cached = m_connection.prepare(save.insert[isNew ? 1 : 0]);
+    sqlite3_stmt* statement = cached;
+    if (!statement) return m_connection.failure(action());
+    SqliteStatementUse use(statement);
+    int index = 1;
+    if (!isNew) sqlite3_bind_int64(statement, index++, id);
+    for (int i = 0; i < row.columnCount; ++i) {
+      if (bindValueText(statement, index++, row.columnTypes[i], row.columnValues[i]) != SQLITE_OK) {
+        return m_connection.failure(action());
+      }
+    }
+    if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action());
+    if (isNew) {
+      const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_connection.handle());
+      if (rowid < INT_MIN || rowid > INT_MAX) {
+        return ResultMsg{ResultCode::kRange, action() + ": the new id " + std::to_string(rowid) +
+                                                 " does not fit a 32-bit id: " + m_connection.path()};
+      }
+      newId = static_cast<int>(rowid);
+    }
+    return ResultMsg{};
+  });
+  if (result.ok()) id = newId;
+  return result;
+}
+
+ResultMsg SqliteStore::deleteRows(const std::string& table, const int* id) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  const std::string action = "cannot delete from " + table;
+  bool exists = false;
+  ResultMsg checked = tableExists(table, exists);
+  if (!checked.ok() || !exists) return checked;
+  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::deleteRows(table, id != nullptr));
+  if (!statement) return m_connection.failure(action);
+  SqliteStatementUse use(statement);
+  if (id) sqlite3_bind_int64(statement, 1, *id);
+  if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action);
+  return ResultMsg{};
+}
+
+ResultMsg SqliteStore::selectRows(const std::string& table, const int* id, const IOrderClause* order,
+                                  TableRecord& row, const RowSink& sink) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  const std::string action = "cannot read " + table;
+
+  // A statement that cannot be made, or that fails, on a table that does
+  // not exist means no rows; on one that does, a failure.
+  auto failedUnlessMissing = [&](const ResultMsg& failed) {
+    bool exists = false;
+    ResultMsg checked = tableExists(table, exists);
+    if (!checked.ok()) return checked;
+    return exists ? failed : ResultMsg{};
+  };
+
+  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::selectRows(table, id != nullptr, order));
+  if (!statement) return failedUnlessMissing(m_connection.failure(action));
+  ResultMsg failed;
+  {
+    SqliteStatementUse use(statement);
+    if (id) sqlite3_bind_int64(statement, 1, *id);
+    sqlite3_bind_text(statement, 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+
+    // One TableRecord serves every row: all rows have the same columns, so
+    // each row overwrites the same slots and the others stay empty.
+    row.tableName = table;
+    int columns = -1;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (columns < 0) {
+        // Named after the first step: a statement re-prepared for a changed
+        // schema has the new columns only from then on.
+        columns = sqlite3_column_count(statement);
+        if (columns > TableRecord::kMaxColumns) columns = TableRecord::kMaxColumns;
+        for (int i = 0; i < columns; ++i) {
+          const char* name = sqlite3_column_name(statement, i);
+          row.columnNames[i] = name ? name : "";
+        }
+        for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
+          row.columnNames[i].clear();
+          row.columnTypes[i] = kColumnNull;
+          row.columnValues[i].clear();
+        }
+        row.columnCount = columns;
+      }
+      for (int i = 0; i < columns; ++i) readValueText(statement, i, row.columnTypes[i], row.columnValues[i]);
+      ResultMsg taken = sink(row);
+      if (!taken.ok()) return taken;
+    }
+    if (rc == SQLITE_DONE) return ResultMsg{};
+    failed = m_connection.failure(action);
+  }
+  // Rows may have been handed out before a failure; the table then exists.
+  return failedUnlessMissing(failed);
+}
+
+}  // namespace internal
+}  // namespace CorvantSpace

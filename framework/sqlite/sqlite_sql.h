@@ -1,0 +1,48 @@
+// The SQL texts of the SQLite store.
+//
+// Internal to the persistence framework. Every name in a text is a quoted
+// identifier; every value is a parameter.
+#ifndef CORVANT_FRAMEWORK_SQLITE_SQLITE_SQL_H
+#define CORVANT_FRAMEWORK_SQLITE_SQLITE_SQL_H
+
+#include <string>
+
+#include "framework/Mapper.h"
+
+namespace CorvantSpace {
+
+class IOrderClause;
+
+namespace internal {
+namespace sqlite_sql {
+
+// Reads the schema: fails on a file that is not a database, writes nothing.
+constexpr const char* kReadSchema = "SELECT count(*) FROM sqlite_master";
+constexpr const char* kJournalWal = "PRAGMA journal_mode=WAL";
+constexpr const char* kSynchronousNormal = "PRAGMA synchronous=NORMAL";
+// Takes the write lock at once, so that the transaction's reads and writes
+// see no other writer in between.
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollback = "ROLLBACK";
+// ?1 the table name.
+constexpr const char* kTableExists = "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1";
+
+// CREATE TABLE IF NOT EXISTS of the row's table: "id" INTEGER PRIMARY KEY,
+// then a column per slot, declared by its type code.
+std::string createTable(const TableRecord& row);
+// The insert of the row's columns: a new row (parameters: the values in
+// slot order), or an upsert of a stored id (?1 the id, then the values).
+std::string insertRow(const TableRecord& row, bool isNew);
+// DELETE FROM the table; of the row with ?1 as id when `byId`.
+std::string deleteRows(const std::string& table, bool byId);
+// SELECT * of the table's rows (of the row with ?1 as id when `byId`),
+// empty unless ?2 names a table of the schema, sorted by `order` (may be
+// null) and then by id.
+std::string selectRows(const std::string& table, bool byId, const IOrderClause* order);
+
+}  // namespace sqlite_sql
+}  // namespace internal
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_FRAMEWORK_SQLITE_SQLITE_SQL_H

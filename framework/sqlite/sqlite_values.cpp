@@ -1,0 +1,78 @@
+#include "framework/sqlite/sqlite_values.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <system_error>
+
+#include "framework/Mapper.h"
+#include "framework/RealText.h"
+
+namespace CorvantSpace {
+namespace internal {
+
+int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (typeCode == kColumnInteger || typeCode == kColumnReal) {
+    if (text.empty()) return sqlite3_bind_null(statement, index);
+    if (typeCode == kColumnInteger) {
+      long long value = 0;
+      auto [end, ec] = std::from_chars(first, last, value);
+      if (ec == std::errc() && end == last) return sqlite3_bind_int64(statement, index, value);
+    } else {
+      double value = 0;
+      auto [end, ec] = std::from_chars(first, last, value);
+      if (ec == std::errc() && end == last) return sqlite3_bind_double(statement, index, value);
+    }
+  }
+  if (typeCode == kColumnBlob) {
+    return sqlite3_bind_blob(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT);
+  }
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                           SQLITE_TRANSIENT);
+}
+
+void readValueText(sqlite3_stmt* statement, int column, int& typeCode, std::string& text) {
+  char buffer[kRealTextCapacity > 64 ? kRealTextCapacity : 64];
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+      typeCode = kColumnInteger;
+      auto result = std::to_chars(buffer, buffer + sizeof buffer,
+                                  static_cast<long long>(sqlite3_column_int64(statement, column)));
+      text.assign(buffer, result.ptr);
+      break;
+    }
+    case SQLITE_FLOAT: {
+      typeCode = kColumnReal;
+      text.assign(buffer, writeRealText(buffer, sqlite3_column_double(statement, column)));
+      break;
+    }
+    case SQLITE_TEXT: {
+      typeCode = kColumnText;
+      const unsigned char* bytes = sqlite3_column_text(statement, column);
+      text.assign(reinterpret_cast<const char*>(bytes),
+                  static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      break;
+    }
+    case SQLITE_BLOB: {
+      typeCode = kColumnBlob;
+      const void* bytes = sqlite3_column_blob(statement, column);
+      std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+      if (size == 0) {
+        text.clear();
+      } else {
+        text.assign(static_cast<const char*>(bytes), size);
+      }
+      break;
+    }
+    default:
+      typeCode = kColumnNull;
+      text.clear();
+      break;
+  }
+}
+
+}  // namespace internal
+}  // namespace CorvantSpace
