@@ -58,7 +58,9 @@ run_ctest() {
   results=$(cd "$build_dir/gtest-results" && pwd)
   rm -rf "$results"
   mkdir -p "$results"
-  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build_dir" "$@"
+  # CORVANT_RESULTS_DRIVE: the drive that the test programs see this
+  # machine's root as (Z: under Wine), which they need for an absolute path.
+  GTEST_OUTPUT="xml:${CORVANT_RESULTS_DRIVE:-}$results/" ctest --test-dir "$build_dir" "$@"
   "$CORVANT_ROOT/scripts/check-skips" "$results" "$stage"
 }
 
