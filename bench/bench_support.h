@@ -1,5 +1,6 @@
-// Small helpers shared by the benchmark files: a temporary folder, texts of
-// a given size, and standard output sent to the null device for a while.
+// Small helpers shared by the benchmark files: texts of a given size, and
+// standard output sent to the null device for a while. (Temporary folders:
+// tests/test_support/TempDir.h, shared with the tests.)
 #ifndef CORVANT_BENCH_BENCH_SUPPORT_H
 #define CORVANT_BENCH_BENCH_SUPPORT_H
 
@@ -8,22 +9,6 @@
 #include <string>
 
 namespace corvant_bench {
-
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 // While it lives, file descriptor 1 (and so std::cout and stdout) writes to
 // the null device; the old target comes back when it goes. Pending output is

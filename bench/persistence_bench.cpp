@@ -20,6 +20,7 @@
 #include "basic_data/BasicDataDAO.h"
 #include "bench_support.h"
 #include "framework/InstanceDataManager.h"
+#include "tests/test_support/TempDir.h"
 
 using namespace CorvantSpace;
 
@@ -197,7 +198,7 @@ bool rawFindById(RawStore& store, int id, RawBasicData& row) {
 // row: "framework.db" open in the process's InstanceDataManager, "raw.db"
 // open in a RawStore. Made on first use, removed at exit.
 struct Databases {
-  corvant_bench::TempFolder folder;
+  corvant_test::TempDir folder;
   RawStore raw;
   RawBasicData rawRecord{};
   int storedId = 0;

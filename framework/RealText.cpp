@@ -117,6 +117,11 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
 }  // namespace
 
 char* writeRealText(char* first, double value) {
+  if (char* end = writeShortRealText(first, value)) return end;
+  return std::to_chars(first, first + kRealTextCapacity, value).ptr;
+}
+
+char* writeShortRealText(char* first, double value) {
   if (value != 0 && std::isfinite(value)) {
     const bool negative = std::signbit(value);
     const double magnitude = negative ? -value : value;
@@ -166,7 +171,7 @@ char* writeRealText(char* first, double value) {
       }
     }
   }
-  return std::to_chars(first, first + kRealTextCapacity, value).ptr;
+  return nullptr;
 }
 
 }  // namespace CorvantSpace

@@ -19,6 +19,12 @@ constexpr int kRealTextCapacity = 32;
 // std::to_chars itself.
 char* writeRealText(char* first, double value);
 
+// The quick path of writeRealText alone: the same bytes when `value` has a
+// text of at most 22 decimals whose digits stay below 2^50 (every value
+// n / 10^k with 0 < n < 10^15 and k <= 22 has one), and null, with nothing
+// written, for every other value.
+char* writeShortRealText(char* first, double value);
+
 }  // namespace CorvantSpace
 
 #endif  // CORVANT_FRAMEWORK_REALTEXT_H

@@ -2,7 +2,8 @@
 // (framework/RealText.cpp, compiled in) against its definition,
 // std::to_chars: on every 8 bytes of the input taken as a double, and on
 // values of few decimals (n / 10^k), the quick path's own ground, with their
-// neighbours.
+// neighbours; those of fewer than 16 digits and at most 22 decimals must take
+// the quick path.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double scale = std::pow(10.0, k);
     const double few = static_cast<double>(n % 1000000000000000LL) / scale;
     checkOne(few);
+    // Fewer than 16 digits and at most 22 decimals: the quick path's own
+    // ground, which it must serve itself rather than hand to std::to_chars.
+    if (few != 0 && k <= 22) {
+      char quick[CorvantSpace::kRealTextCapacity];
+      char bits[64];
+      std::snprintf(bits, sizeof bits, "%a", few);
+      FUZZ_CHECK(CorvantSpace::writeShortRealText(quick, few) != nullptr,
+                 std::string("value ") + bits + " did not take the quick path");
+    }
     checkOne(std::nextafter(few, 0.0));
     checkOne(std::nextafter(few, HUGE_VAL));
   }

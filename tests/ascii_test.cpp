@@ -11,17 +11,14 @@
 #include <utility>
 
 #include "string_helper/StringHelper.h"
-#include "tests/text_random.h"
+#include "tests/test_support/bytes.h"
+#include "tests/test_support/text_random.h"
 
 using CorvantSpace::StringHelper;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
-}
+using CorvantSpace::testing::bytes;
 
 std::string trimmedLeft(std::string s) {
   StringHelper::TrimLeftSpace(s);
@@ -66,18 +63,62 @@ TEST(TrimTest, Cases) {
   }
 }
 
+namespace {
+
+// The trims by a plain byte-by-byte scan.
+struct PlainTrims {
+  std::string left, right, both;
+};
+
+PlainTrims plainTrims(const std::string& in) {
+  std::size_t first = 0;
+  while (first < in.size() && in[first] == ' ') ++first;
+  std::size_t end = in.size();
+  while (end > 0 && in[end - 1] == ' ') --end;
+  return {in.substr(first), in.substr(0, end), first < end ? in.substr(first, end - first) : std::string()};
+}
+
+void expectPlainTrims(const std::string& in) {
+  const PlainTrims expected = plainTrims(in);
+  ASSERT_EQ(trimmedLeft(in), expected.left) << testing::PrintToString(in);
+  ASSERT_EQ(trimmedRight(in), expected.right) << testing::PrintToString(in);
+  ASSERT_EQ(trimmed(in), expected.both) << testing::PrintToString(in);
+}
+
+}  // namespace
+
 TEST(TrimTest, MatchesAPlainScan) {
   corvant_test::TextRandom random(11);
   const std::string alphabet = corvant_test::edgeAlphabet() + "    ";
   for (int round = 0; round < 20000; ++round) {
-    const std::string in = random.upTo(alphabet, 24);
-    std::size_t first = 0;
-    while (first < in.size() && in[first] == ' ') ++first;
-    std::size_t end = in.size();
-    while (end > 0 && in[end - 1] == ' ') --end;
-    ASSERT_EQ(trimmedLeft(in), in.substr(first));
-    ASSERT_EQ(trimmedRight(in), in.substr(0, end));
-    ASSERT_EQ(trimmed(in), first < end ? in.substr(first, end - first) : std::string());
+    expectPlainTrims(random.upTo(alphabet, 24));
+  }
+}
+
+// The trims skip runs of spaces eight bytes at a time: spaces only, and one
+// other byte at every place of a run of spaces.
+TEST(TrimTest, OneOtherByteInARunOfSpaces) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    expectPlainTrims(std::string(n, ' '));
+    for (std::size_t at = 0; at < n; ++at) {
+      for (char other : {'x', '\t', '\0', '\x21', '\x1f', '\xa0'}) {
+        std::string in(n, ' ');
+        in[at] = other;
+        expectPlainTrims(in);
+      }
+    }
+  }
+}
+
+// Runs of 0 to 40 spaces at both ends around random middles, which may hold
+// spaces and the bytes next to 0x20.
+TEST(TrimTest, RandomRunsAroundRandomMiddles) {
+  corvant_test::TextRandom random(29);
+  const std::string alphabet = std::string("  \x1f\x21\t\n\xa0x", 9) + std::string(1, '\0');
+  for (int round = 0; round < 20000; ++round) {
+    const std::string in = std::string(random.below(41), ' ') + random.upTo(alphabet, 30) +
+                           std::string(random.below(41), ' ');
+    expectPlainTrims(in);
   }
 }
 

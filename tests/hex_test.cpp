@@ -12,17 +12,14 @@
 #include <string>
 
 #include "string_helper/StringHelper.h"
-#include "tests/text_random.h"
+#include "tests/test_support/bytes.h"
+#include "tests/test_support/text_random.h"
 
 using CorvantSpace::StringHelper;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
-}
+using CorvantSpace::testing::bytes;
 
 // StringToHex with its echo captured; `echo` gets what reached stdout.
 std::string toHexCapturing(const std::string& in, std::string& echo) {

@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "string_helper/StringHelper.h"
-#include "tests/text_random.h"
+#include "tests/test_support/bytes.h"
+#include "tests/test_support/text_random.h"
 
 using CorvantSpace::StringHelper;
 using Words = std::vector<std::string>;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s.push_back(static_cast<char>(v));
-  return s;
-}
+using CorvantSpace::testing::bytes;
 
 // A plain scan: walk the text as a C string, a byte at a time, looking each
 // one up in the delimiter string with strchr.

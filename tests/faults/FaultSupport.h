@@ -20,6 +20,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
+#include "tests/test_support/StampedRecord.h"
 
 namespace corvant_fault {
 
@@ -32,35 +33,9 @@ using CorvantSpace::kBasicDataColumnCount;
 
 inline InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
-// Every one of the 44 values of a save is made from one stamp, so that a row
-// mixed from two saves, or a value from no save at all, shows. Stamps from 1
-// to 20,000,000 keep every value exact in 15 digits and inside an int.
-inline void stampValues(BasicDataDAO& d, int stamp) {
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
-    if (column.isInteger()) {
-      d.*column.intMember = stamp * 100 + static_cast<int>(i);
-    } else {
-      d.*column.realMember = stamp + static_cast<double>(i) / 8;
-    }
-  }
-}
-
-// The stamp that all 44 values of `d` come from, or -1 when they do not all
-// come from one stamp.
-inline int stampOf(const BasicDataDAO& d) {
-  const int stamp = (d.CBilgeKeel_1 - 4) / 100;
-  BasicDataDAO expected;
-  stampValues(expected, stamp);
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
-    if (column.isInteger() ? d.*column.intMember != expected.*column.intMember
-                           : d.*column.realMember != expected.*column.realMember) {
-      return -1;
-    }
-  }
-  return stamp;
-}
+// Records stamped from one number (tests/test_support/StampedRecord.h).
+using CorvantSpace::testing::stampOf;
+using CorvantSpace::testing::stampValues;
 
 // The file as a second client sees it, through the plain SQLite C interface.
 class RawDb {

@@ -1,14 +1,11 @@
-// Files and tables that the library did not write, or that were damaged:
-// each is either reported (a failure code and a message) or read by the
-// record's rules (a missing column or a text that is not a number reads as
-// zero) — never a crash, never a silent success that loses the row.
+// Files that the library did not write, or that were damaged: each is
+// either reported (a failure code and a message) or read by the record's
+// rules — never a crash, never a silent success that loses the row. (Tables
+// of the wrong shape, on every store: tests/persistence/store_contract_test.cpp.)
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,19 +17,6 @@ using corvant_test::readFileBytes;
 using corvant_test::writeFileBytes;
 
 namespace {
-
-// The 44 columns with their declared type, for tables made by hand.
-std::string columnList(const char* integerType, const char* realType) {
-  std::string sql;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
-    sql += ", \"";
-    sql += column.name;
-    sql += "\" ";
-    sql += column.isInteger() ? integerType : realType;
-  }
-  return sql;
-}
 
 // A database written by the library with one row (stamp 1) and, so that the
 // file spans several pages, a second table of filler rows.
@@ -160,164 +144,4 @@ TEST_F(BadDatabase, DamagedPagesAreReportedOrReadNeverACrash) {
       expectReportedOrOk(a.saved, path, "save");
     }
   }
-}
-
-TEST_F(BadDatabase, MissingColumnsReadAsZeroAndTheSaveIsRefused) {
-  {
-    RawDb raw(path);
-    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY, CLPP_1 REAL, CCalflag_8 INTEGER);"
-                       "INSERT INTO T_BasicData_1 VALUES (4, 120.5, 3)"),
-              "");
-  }
-  Attempt a = attempt(path);
-  ASSERT_TRUE(a.opened.ok());
-  ASSERT_TRUE(a.found.ok()) << a.found.msg;
-  ASSERT_NE(a.record, nullptr);
-  EXPECT_EQ(a.record->id, 4);
-  EXPECT_EQ(a.record->CLPP_1, 120.5);
-  EXPECT_EQ(a.record->CCalflag_8, 3);
-  EXPECT_EQ(a.record->CZf_49, 0.0);
-  EXPECT_EQ(a.record->CBilgeKeel_1, 0);
-  EXPECT_NE(a.saved.code, 0);
-  EXPECT_NE(a.saved.msg.find("T_BasicData_1"), std::string::npos) << a.saved.msg;
-  RawDb raw(path);
-  EXPECT_EQ(raw.scalar("SELECT CLPP_1 || ' ' || CCalflag_8 FROM T_BasicData_1 WHERE id=4"), "120.5 3");
-}
-
-TEST_F(BadDatabase, ExtraColumnsAreReadAroundAndKept) {
-  {
-    RawDb raw(path);
-    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY, CNote TEXT" +
-                       columnList("INTEGER", "REAL") + ", CLater BLOB);"
-                       "INSERT INTO T_BasicData_1 (id, CNote, CLPP_1, CLater) VALUES (2, 'keep me', 99.25, x'00ff')"),
-              "");
-  }
-  Attempt a = attempt(path);
-  ASSERT_TRUE(a.opened.ok());
-  ASSERT_TRUE(a.found.ok()) << a.found.msg;
-  ASSERT_NE(a.record, nullptr);
-  EXPECT_EQ(a.record->CLPP_1, 99.25);
-  ASSERT_TRUE(a.saved.ok()) << a.saved.msg;
-  StoredState state = inspect(path);
-  EXPECT_EQ(state.stamp, 7);
-  EXPECT_EQ(state.id, 2);
-  RawDb raw(path);
-  EXPECT_EQ(raw.scalar("SELECT CNote || ' ' || hex(CLater) FROM T_BasicData_1"), "keep me 00FF");
-}
-
-// Columns declared with other types, or none, holding texts, blobs, NULLs and
-// numbers out of range: every member reads by its own type's rules.
-TEST_F(BadDatabase, WronglyTypedColumnsAndTextsThatAreNoNumbersReadByTheRules) {
-  struct Case {
-    const char* column;
-    const char* sqlValue;
-    double expected;  // an integer member compares as int
-  };
-  const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<Case> cases = {
-      {"CCalflag_8", "'12.5'", 12},            // a real text in an integer member
-      {"CBilgeKeel_1", "'abc'", 0},            // no number
-      {"CFreeboardType_1", "'  -7 tons'", -7},  // leading blanks, trailing words
-      {"CMainOperateArea_49", "99999999999", INT_MAX},
-      {"CMaxAngleMorethan40_49", "-99999999999", INT_MIN},
-      {"CRudderStockFlag_1", "x'3432'", 42},  // a blob holding the text "42"
-      {"CAWL_49", "'1e3'", 1000},
-      {"CAdk_49", "'12,5'", 12},
-      {"CB1_49", "NULL", 0},
-      {"CBallastDraught_1", "'1e999'", inf},
-      {"CBlockCoefficient_1", "'-inf'", -inf},
-      {"CBlockCoefficient_Tbal_49", "''", 0},
-      {"CD1Distance_1", "'0x1p4'", 16},
-      {"CDesignDraught_1", "x''", 0},
-      {"CDesignSpeed_1", "'   '", 0},
-      {"CEmeBallDraught_1", "'.5e-1x'", 0.05},
-      {"CLPP_1", "1e308 * 10", inf},
-      {"CZf_49", "'\xe4\xb8\xad'", 0},  // a Chinese character
-  };
-  for (const char* declared : {"TEXT", "BLOB", "", "NUMERIC"}) {
-    SCOPED_TRACE(std::string("declared type ") + declared);
-    unlink(path.c_str());
-    std::string insertColumns = "id", insertValues = "9";
-    for (const Case& c : cases) {
-      insertColumns += std::string(", ") + c.column;
-      insertValues += std::string(", ") + c.sqlValue;
-    }
-    {
-      RawDb raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-      ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY" + columnList(declared, declared) +
-                         "); INSERT INTO T_BasicData_1 (" + insertColumns + ") VALUES (" + insertValues + ")"),
-                "");
-    }
-    Attempt a = attempt(path);
-    ASSERT_TRUE(a.opened.ok());
-    ASSERT_TRUE(a.found.ok()) << a.found.msg;
-    ASSERT_NE(a.record, nullptr);
-    EXPECT_EQ(a.record->id, 9);
-    for (const Case& c : cases) {
-      const BasicDataColumn* column = CorvantSpace::findBasicDataColumn(c.column);
-      ASSERT_NE(column, nullptr);
-      if (column->isInteger()) {
-        EXPECT_EQ((*a.record).*column->intMember, static_cast<int>(c.expected)) << c.column << " = " << c.sqlValue;
-      } else {
-        EXPECT_EQ((*a.record).*column->realMember, c.expected) << c.column << " = " << c.sqlValue;
-      }
-    }
-    // The row is then rewritten with whole values, and read back as saved.
-    EXPECT_TRUE(a.saved.ok()) << a.saved.msg;
-    StoredState state = inspect(path);
-    EXPECT_EQ(state.stamp, 7);
-    EXPECT_EQ(state.rows, "1");
-  }
-}
-
-TEST_F(BadDatabase, ATableWithoutAnIdColumnIsReported) {
-  {
-    RawDb raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (CLPP_1 REAL" + std::string() + ");"
-                       "INSERT INTO T_BasicData_1 VALUES (5.5)"),
-              "");
-  }
-  Attempt a = attempt(path);
-  ASSERT_TRUE(a.opened.ok());
-  EXPECT_NE(a.found.code, 0);
-  EXPECT_NE(a.found.msg.find("T_BasicData_1"), std::string::npos) << a.found.msg;
-  EXPECT_EQ(a.record, nullptr);
-  EXPECT_NE(a.saved.code, 0);
-  EXPECT_NE(a.saved.msg.find("T_BasicData_1"), std::string::npos) << a.saved.msg;
-  EXPECT_EQ(RawDb(path).scalar("SELECT CLPP_1 FROM T_BasicData_1"), "5.5");
-}
-
-TEST_F(BadDatabase, AViewInPlaceOfTheTableIsReported) {
-  {
-    RawDb raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    ASSERT_EQ(raw.exec("CREATE VIEW T_BasicData_1 AS SELECT 1 AS id, 2.5 AS CLPP_1"), "");
-  }
-  Attempt a = attempt(path);
-  ASSERT_TRUE(a.opened.ok());
-  expectReportedOrOk(a.found, path, "FindAll");
-  EXPECT_NE(a.saved.code, 0) << "a save into a view reported success";
-  EXPECT_NE(a.saved.msg.find("T_BasicData_1"), std::string::npos) << a.saved.msg;
-}
-
-// A table wider than the 80 slots of a row: the columns beyond slot 80 are
-// not read (they read as zero), and nothing overruns.
-TEST_F(BadDatabase, ColumnsBeyondEightySlotsReadAsZero) {
-  std::string wide;
-  for (int i = 0; i < 60; ++i) wide += ", CPad" + std::to_string(i);
-  {
-    RawDb raw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY" + wide + columnList("INTEGER", "REAL") +
-                       "); INSERT INTO T_BasicData_1 (id, CAWL_49, CZf_49) VALUES (3, 1.5, 2.5)"),
-              "");
-  }
-  ASSERT_TRUE(idm().open(path).ok());
-  BasicDataDAO* found = nullptr;
-  ResultMsg r = BasicDataDAO::FindAll(found);
-  std::unique_ptr<BasicDataDAO> owned(found);
-  ASSERT_TRUE(r.ok()) << r.msg;
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->id, 3);
-  EXPECT_EQ(found->CAWL_49, 1.5);  // column 62: within the 80 slots
-  EXPECT_EQ(found->CZf_49, 0.0);   // column 105: beyond them
-  idm().close();
 }

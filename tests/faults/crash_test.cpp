@@ -1,5 +1,7 @@
-// A process that dies in the middle of saving (SIGKILL at random moments)
-// never leaves a damaged file, a second row, a torn row or a lost commit.
+// A process that dies in the middle of the first save into a new SQLite
+// file (SIGKILL at random moments) never leaves a damaged file, a torn row
+// or a lost commit. Savers killed during later saves, on every store:
+// tests/persistence/store_processes_test.cpp.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,70 +65,6 @@ void removeDatabase(const std::string& path) {
 }
 
 }  // namespace
-
-TEST(Crash, KilledSaversLeaveOneWholeCommittedRow) {
-  corvant_test::TempDir dir;
-  const std::string path = dir.file("ship.db");
-  const int kIterations = iterations();
-  std::mt19937 random(randomStart("KilledSaversLeaveOneWholeCommittedRow"));
-  std::uniform_int_distribution<long> delay(0, 30000);  // microseconds
-  std::uniform_int_distribution<long> earlyDelay(0, 6000);
-
-  int lastCommitted = 0;  // the highest stamp any child reported as saved
-  int nextStamp = 1;
-  int killedBeforeFirstSave = 0;
-  for (int iteration = 0; iteration < kIterations; ++iteration) {
-    idm().close();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      saveForever(path, nextStamp, fds[1]);
-    }
-    close(fds[1]);
-
-    // Even iterations (and the first) let the child commit once before the
-    // random wait; odd ones kill it at any moment from its start, opening
-    // and recovering the file included.
-    int stamp = 0;
-    const bool early = iteration % 2 == 1;
-    if (!early) {
-      ASSERT_EQ(read(fds[0], &stamp, sizeof stamp), static_cast<ssize_t>(sizeof stamp))
-          << "the saver died before its first save";
-      lastCommitted = stamp;
-    }
-    sleepMicroseconds(early ? earlyDelay(random) : delay(random));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the saver ended by itself (status " << status << ") in iteration " << iteration;
-
-    int reported = 0;
-    while (read(fds[0], &stamp, sizeof stamp) == static_cast<ssize_t>(sizeof stamp)) {
-      lastCommitted = stamp;
-      ++reported;
-    }
-    close(fds[0]);
-    if (early && reported == 0) ++killedBeforeFirstSave;
-
-    StoredState state = inspect(path);
-    ASSERT_EQ(state.integrity, "ok") << "iteration " << iteration;
-    ASSERT_EQ(state.rows, "1") << "iteration " << iteration;
-    ASSERT_EQ(state.error, "") << "iteration " << iteration;
-    ASSERT_NE(state.stamp, -1) << "a torn row in iteration " << iteration;
-    // Every save that returned success survives the crash; at most the one
-    // save in flight when the child died may have committed after it.
-    ASSERT_GE(state.stamp, lastCommitted) << "a committed save was lost in iteration " << iteration;
-    ASSERT_LE(state.stamp, lastCommitted + 1) << "iteration " << iteration;
-    lastCommitted = state.stamp;
-    nextStamp = state.stamp + 1;
-  }
-  std::printf("crash iterations: %d, saves committed in all: %d, kills before a first save: %d\n",
-              kIterations, lastCommitted, killedBeforeFirstSave);
-}
 
 // The very first save of a project makes its table and inserts its row in
 // one transaction: a saver killed at any moment of it leaves either no

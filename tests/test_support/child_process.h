@@ -34,11 +34,14 @@ struct ChildOptions {
   // "NAME=VALUE" entries the child gets in addition, replacing any of the
   // same name.
   std::vector<std::string> added;
+  // The whole of the child's standard input.
+  std::string input;
 };
 
 // Runs `program` (a path, or a bare name looked up on PATH) with `args`,
-// standard input empty, standard output and error captured, and waits for
-// it to end.
+// standard input read from a file holding options.input, standard output
+// and error written to files (so that no pipe fills up and stalls), and
+// waits for it to end.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args,
                   const ChildOptions& options);
 

@@ -42,8 +42,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args,
                   const ChildOptions& options) {
   corvant_test::TempDir capture;
+  const std::string inPath = capture.file("stdin");
   const std::string outPath = capture.file("stdout");
   const std::string errPath = capture.file("stderr");
+  corvant_test::writeFileBytes(inPath, options.input);
 
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -64,7 +66,7 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
   ChildRun run;
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return run;
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());

@@ -108,8 +108,10 @@ std::mutex& startLock() {
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args,
                   const ChildOptions& options) {
   corvant_test::TempDir capture;
+  const std::string inPath = capture.file("stdin");
   const std::string outPath = capture.file("stdout");
   const std::string errPath = capture.file("stderr");
+  corvant_test::writeFileBytes(inPath, options.input);
 
   std::wstring commandLine;
   appendQuoted(commandLine, wide(program));
@@ -127,7 +129,7 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
   PROCESS_INFORMATION process{};
   {
     std::lock_guard<std::mutex> guard(startLock());
-    const HANDLE in = inheritableFile(L"NUL", false);
+    const HANDLE in = inheritableFile(std::filesystem::u8path(inPath).wstring(), false);
     const HANDLE out = inheritableFile(std::filesystem::u8path(outPath).wstring(), true);
     const HANDLE err = inheritableFile(std::filesystem::u8path(errPath).wstring(), true);
     STARTUPINFOW startup{};

@@ -13,6 +13,7 @@
 #include "basic_data/BasicDataDAO.h"
 #include "tools/basicdata/RecordCollector.h"
 #include "tools/basicdata/RecordFormat.h"
+#include "tools/basicdata/StoredRows.h"
 #include "tools/basicdata/ValueText.h"
 
 namespace CLI {
@@ -33,28 +34,42 @@ enum CommandNeeds : unsigned {
   // A missing database file is created; without this a missing (or empty)
   // file is never opened, so the command cannot create it.
   kCreatesDatabase = 1u << 2,
+  // Works on every row of the table, not on the first alone.
+  kWholeTable = 1u << 3,
 };
 
 // The command line as parsed, and what a command's check made of it.
 struct Invocation {
   // Given on the command line.
-  std::string database;             // --db
+  CLI::App* commandLine = nullptr;  // the whole parsed command line (for help)
+  std::string database;                   // --db
   bool databaseGiven = false;
-  std::optional<RecordFormat> format;  // --format
-  std::string outputFile;           // export -o
-  std::string inputFile;            // import FILE
-  std::vector<std::string> words;   // set NAME=VALUE..., get NAME
+  std::optional<int> timeoutMilliseconds;  // --timeout, as milliseconds
+  bool force = false;                      // --force
+  std::optional<RecordFormat> format;      // --format
+  std::optional<CsvLayout> layout;         // --layout
+  bool partial = false;                    // import --partial
+  std::string outputFile;                  // export -o ("-": standard output)
+  std::string inputFile;                   // import FILE ("-": standard input)
+  std::vector<std::string> words;          // set NAME=VALUE..., get NAME..., help COMMAND
 
   // Filled by the command's check, before the database is touched.
-  std::vector<MemberValue> values;             // set
-  const BasicDataColumn* column = nullptr;     // get (null for the id)
-  ImportedRecord imported;                     // import
+  std::vector<MemberValue> values;                 // set, import: the members to write
+  std::vector<const BasicDataColumn*> columns;     // get (null for the id)
+  ImportedRecord imported;                         // import
 };
 
 // The project's database as the prologue hands it to a command.
 struct Project {
-  std::string path;                      // as the user gave it, for messages
+  // The database for messages: the path as given, or, once open, the
+  // framework's own name for it (a server URI with its password masked).
+  std::string path;
+  bool onServer = false;                 // a database server, not a file
   std::unique_ptr<BasicDataDAO> stored;  // the stored record; null when none
+  // Values of the stored row that the record cannot keep as they are (a
+  // text, a NULL, a real in an integer column): another program wrote them,
+  // and rewriting the row would replace them.
+  std::vector<ForeignValue> foreign;
 };
 
 struct Command {
@@ -79,6 +94,9 @@ const Command* commandTable();
 
 // The row named exactly `name`, or null.
 const Command* findCommand(const std::string& name);
+
+// "unknown command \"shw\" (did you mean \"show\"?); run 'basicdata help' ...".
+std::string unknownCommandMessage(const std::string& name);
 
 }  // namespace tool
 }  // namespace CorvantSpace

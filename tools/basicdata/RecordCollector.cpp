@@ -1,6 +1,7 @@
 #include "tools/basicdata/RecordCollector.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace CorvantSpace {
 namespace tool {
@@ -13,10 +14,11 @@ bool RecordCollector::begin(std::string_view name, std::string& error) {
     m_currentIsId = true;
     return true;
   }
+  // The whole name, every byte: "CAWL_49\0junk" is no member.
   const std::string key(name);
   const BasicDataColumn* column = findBasicDataColumn(key.c_str());
-  if (column == nullptr) {
-    error = "unknown column " + quoteForMessage(name);
+  if (column == nullptr || std::strlen(column->name) != name.size()) {
+    error = "unknown column " + quoteForMessage(name) + suggestMember(name);
     return false;
   }
   const std::size_t index = static_cast<std::size_t>(column - basicDataColumns());
@@ -87,7 +89,17 @@ bool RecordCollector::setFractional(const std::string& token, std::string& error
 
 std::string RecordCollector::currentName() const { return m_currentIsId ? kIdName : m_current->name; }
 
-bool RecordCollector::finish(ImportedRecord& out, std::string& error) const {
+bool RecordCollector::finish(ImportedRecord& out, std::string& error, bool partial) const {
+  if (partial) {
+    for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+      if (m_seen[i]) {
+        out = m_record;
+        return true;
+      }
+    }
+    error = "no member columns (a partial import needs at least one)";
+    return false;
+  }
   std::string missing;
   std::size_t count = 0;
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {

@@ -14,8 +14,9 @@
 namespace CorvantSpace {
 namespace tool {
 
-// A whole record read from a file: every one of the 44 members, and the id
-// when the file gave one.
+// A record read from a file: the members it gave (all 44 unless it was read
+// as partial; a member not given has a null column), and the id when the
+// file gave one.
 struct ImportedRecord {
   std::array<MemberValue, kBasicDataColumnCount> values{};
   bool hasId = false;
@@ -41,9 +42,9 @@ class RecordCollector {
   // The current column's name, for messages.
   std::string currentName() const;
 
-  // Every member given? Then hands the record to `out`; otherwise false with
-  // the missing names in `error`.
-  bool finish(ImportedRecord& out, std::string& error) const;
+  // Every member given (with `partial`: at least one)? Then hands the
+  // record to `out`; otherwise false with the missing names in `error`.
+  bool finish(ImportedRecord& out, std::string& error, bool partial = false) const;
 
  private:
   MemberValue& slot();

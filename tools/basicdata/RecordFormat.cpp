@@ -27,6 +27,14 @@ std::optional<RecordFormat> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+const char* layoutName(CsvLayout layout) { return layout == CsvLayout::rows ? "rows" : "columns"; }
+
+std::optional<CsvLayout> layoutNamed(std::string_view name) {
+  if (name == "columns") return CsvLayout::columns;
+  if (name == "rows") return CsvLayout::rows;
+  return std::nullopt;
+}
+
 std::optional<RecordFormat> formatFromExtension(const std::string& file) {
   const std::string extension = fileNamed(file).extension().u8string();
   if (internal::asciiEqualIgnoringCase(extension, ".json")) return RecordFormat::json;

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <system_error>
 
+#include <vector>
+
 #include "common/ascii.h"
+#include "tools/basicdata/name_suggestion.h"
 #include "string_helper/StringHelper.h"
 
 namespace CorvantSpace {
@@ -65,6 +68,15 @@ const char* notANumberReason(std::string_view text) {
 }
 
 }  // namespace
+
+std::string suggestMember(std::string_view name) {
+  std::vector<std::string_view> names;
+  names.reserve(kBasicDataColumnCount);
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) names.emplace_back(basicDataColumns()[i].name);
+  const std::string_view near = nearestName(name, names);
+  if (near.empty()) return " (run 'basicdata fields' for the list)";
+  return " (did you mean " + std::string(near) + "?)";
+}
 
 std::string quoteForMessage(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";

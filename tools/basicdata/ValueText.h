@@ -58,6 +58,11 @@ std::string memberText(const BasicDataDAO& record, const BasicDataColumn& column
 // "integer" or "real".
 const char* typeName(const BasicDataColumn& column);
 
+// " (did you mean NAME?)" with the member nearest to `name` (letter case
+// ignored, or a small typing slip), or " (run 'basicdata fields' for the
+// list)" when none is near.
+std::string suggestMember(std::string_view name);
+
 // `text` in double quotes, with control bytes, quotes and backslashes
 // escaped, cut after 60 bytes: for messages about input.
 std::string quoteForMessage(std::string_view text);

@@ -4,6 +4,7 @@
 #ifndef CORVANT_TOOLS_BASICDATA_COMMANDS_H
 #define CORVANT_TOOLS_BASICDATA_COMMANDS_H
 
+#include <initializer_list>
 #include <string>
 
 #include "tools/basicdata/Command.h"
@@ -13,6 +14,7 @@ namespace tool {
 
 // Reading (commands_read.cpp).
 void declareShow(CLI::App& command, Invocation& invocation);
+int checkShow(Invocation& invocation, const Project& project);
 int runShow(Invocation& invocation, Project& project);
 void declareGet(CLI::App& command, Invocation& invocation);
 int checkGet(Invocation& invocation, const Project& project);
@@ -22,6 +24,8 @@ int checkExport(Invocation& invocation, const Project& project);
 int runExport(Invocation& invocation, Project& project);
 void declareFields(CLI::App& command, Invocation& invocation);
 int runFields(Invocation& invocation, Project& project);
+void declareHelp(CLI::App& command, Invocation& invocation);
+int runHelp(Invocation& invocation, Project& project);
 
 // Writing (commands_write.cpp).
 void declareSet(CLI::App& command, Invocation& invocation);
@@ -32,6 +36,12 @@ int checkImport(Invocation& invocation, const Project& project);
 int runImport(Invocation& invocation, Project& project);
 void declareDelete(CLI::App& command, Invocation& invocation);
 int runDelete(Invocation& invocation, Project& project);
+
+// Options that several commands share: --format (one of `formats`, into
+// invocation.format) and --layout (into invocation.layout).
+void addFormatOption(CLI::App& command, Invocation& invocation, std::initializer_list<RecordFormat> formats,
+                     const std::string& description);
+void addLayoutOption(CLI::App& command, Invocation& invocation);
 
 // "no basic data stored in PATH".
 std::string noDataMessage(const std::string& path);

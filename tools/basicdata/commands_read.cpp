@@ -1,17 +1,16 @@
-// The commands that only read: show, get, export, fields.
+// The commands that only read (show, get, export, fields) and help.
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <CLI/CLI.hpp>
 
-#include "common/ascii.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/commands.h"
 #include "tools/basicdata/file_names.h"
 #include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_json.h"
 #include "tools/basicdata/record_text.h"
+#include "tools/basicdata/tool_files.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
@@ -19,40 +18,6 @@ namespace tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A --format option that takes one of `formats` into invocation.format.
-void addFormatOption(CLI::App& command, Invocation& invocation, std::initializer_list<RecordFormat> formats,
-                     const std::string& description) {
-  std::vector<std::string> names;
-  for (const RecordFormat format : formats) names.emplace_back(formatName(format));
-  command
-      .add_option_function<std::string>(
-          "--format", [&invocation](const std::string& name) { invocation.format = formatNamed(name); },
-          description)
-      ->check(CLI::IsMember(names))
-      ->type_name("FORMAT");
-}
-
-std::string recordIn(RecordFormat format, const BasicDataDAO& record) {
-  switch (format) {
-    case RecordFormat::json:
-      return formatJson(record);
-    case RecordFormat::csv:
-      return formatCsv(record);
-    case RecordFormat::text:
-      break;
-  }
-  return formatText(record);
-}
-
-// The member that `name` names when letter case is ignored, or null.
-const BasicDataColumn* memberIgnoringCase(const std::string& name) {
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
-    if (internal::asciiEqualIgnoringCase(name, column.name)) return &column;
-  }
-  return nullptr;
-}
 
 // Whether the paths name one file: the same file when both exist (links
 // included), otherwise the same path once made absolute and normal.
@@ -67,6 +32,26 @@ bool sameFile(const std::string& aName, const std::string& bName) {
   return !ec && first == second;
 }
 
+std::string recordIn(RecordFormat format, CsvLayout layout, const BasicDataDAO& record) {
+  switch (format) {
+    case RecordFormat::json:
+      return formatJson(record);
+    case RecordFormat::csv:
+      return formatCsv(record, layout);
+    case RecordFormat::text:
+      break;
+  }
+  return formatText(record);
+}
+
+// --layout applies to CSV alone.
+int checkLayout(const Invocation& invocation, RecordFormat format) {
+  if (invocation.layout && format != RecordFormat::csv) {
+    return fail(kExitBadInput, std::string("--layout is for CSV, not for ") + formatName(format));
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 std::string noDataMessage(const std::string& path) { return "no basic data stored in " + path; }
@@ -76,12 +61,31 @@ const BasicDataColumn* memberNamed(const std::string& name, std::string& error) 
   if (column != nullptr && name.size() == std::char_traits<char>::length(column->name)) return column;
   if (name == kIdName) {
     error = "\"id\" is not a member: the record keeps the id of the stored row";
-  } else if (const BasicDataColumn* near = memberIgnoringCase(name)) {
-    error = "unknown member " + quoteForMessage(name) + " (names are exact: did you mean " + near->name + "?)";
   } else {
-    error = "unknown member " + quoteForMessage(name) + " (run 'basicdata fields' for the list)";
+    error = "unknown member " + quoteForMessage(name) + suggestMember(name);
   }
   return nullptr;
+}
+
+void addFormatOption(CLI::App& command, Invocation& invocation, std::initializer_list<RecordFormat> formats,
+                     const std::string& description) {
+  std::vector<std::string> names;
+  for (const RecordFormat format : formats) names.emplace_back(formatName(format));
+  command
+      .add_option_function<std::string>(
+          "--format", [&invocation](const std::string& name) { invocation.format = formatNamed(name); },
+          description)
+      ->check(CLI::IsMember(names))
+      ->type_name("FORMAT");
+}
+
+void addLayoutOption(CLI::App& command, Invocation& invocation) {
+  command
+      .add_option_function<std::string>(
+          "--layout", [&invocation](const std::string& name) { invocation.layout = layoutNamed(name); },
+          "CSV layout: columns (a header line and one row, the default) or rows (name,value lines)")
+      ->check(CLI::IsMember({"columns", "rows"}))
+      ->type_name("LAYOUT");
 }
 
 // ---- show -------------------------------------------------------------------
@@ -89,6 +93,11 @@ const BasicDataColumn* memberNamed(const std::string& name, std::string& error) 
 void declareShow(CLI::App& command, Invocation& invocation) {
   addFormatOption(command, invocation, {RecordFormat::text, RecordFormat::json, RecordFormat::csv},
                   "text (an aligned table, the default), json or csv");
+  addLayoutOption(command, invocation);
+}
+
+int checkShow(Invocation& invocation, const Project&) {
+  return checkLayout(invocation, invocation.format.value_or(RecordFormat::text));
 }
 
 int runShow(Invocation& invocation, Project& project) {
@@ -100,59 +109,91 @@ int runShow(Invocation& invocation, Project& project) {
     note(noDataMessage(project.path));
     return kExitOk;
   }
-  return printOrFail(recordIn(format, *project.stored));
+  return printOrFail(recordIn(format, invocation.layout.value_or(CsvLayout::columns), *project.stored));
 }
 
 // ---- get --------------------------------------------------------------------
 
 void declareGet(CLI::App& command, Invocation& invocation) {
-  command.add_option("name", invocation.words, "A member name (see 'fields'), or id")
-      ->required()
-      ->expected(1)
-      ->type_name("NAME");
+  command.add_option("names", invocation.words, "Member names (see 'fields'), or id")->type_name("NAME...");
 }
 
 int checkGet(Invocation& invocation, const Project&) {
-  const std::string& name = invocation.words.front();
-  invocation.column = nullptr;
-  if (name == kIdName) return kExitOk;
-  std::string error;
-  invocation.column = memberNamed(name, error);
-  return invocation.column != nullptr ? kExitOk : fail(kExitBadInput, error);
+  if (invocation.words.empty()) {
+    return fail(kExitBadInput, "get needs a NAME: a member (see 'basicdata fields') or id");
+  }
+  invocation.columns.clear();
+  for (const std::string& name : invocation.words) {
+    if (name == kIdName) {
+      invocation.columns.push_back(nullptr);
+      continue;
+    }
+    std::string error;
+    const BasicDataColumn* column = memberNamed(name, error);
+    if (column == nullptr) return fail(kExitBadInput, error);
+    invocation.columns.push_back(column);
+  }
+  return kExitOk;
 }
 
 int runGet(Invocation& invocation, Project& project) {
   if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
   const BasicDataDAO& record = *project.stored;
-  const std::string text =
-      invocation.column ? memberText(record, *invocation.column) : StringHelper::int2String(record.id);
-  return printOrFail(text + "\n");
+  auto valueOf = [&record](const BasicDataColumn* column) {
+    return column ? memberText(record, *column) : StringHelper::int2String(record.id);
+  };
+  // One name: the value alone, for scripts; several: NAME=VALUE lines.
+  if (invocation.columns.size() == 1) return printOrFail(valueOf(invocation.columns.front()) + "\n");
+  std::string out;
+  for (const BasicDataColumn* column : invocation.columns) {
+    out += column ? column->name : kIdName;
+    out += '=';
+    out += valueOf(column);
+    out += '\n';
+  }
+  return printOrFail(out);
 }
 
 // ---- export -----------------------------------------------------------------
 
 void declareExport(CLI::App& command, Invocation& invocation) {
-  addFormatOption(command, invocation, {RecordFormat::json, RecordFormat::csv}, "json (the default) or csv");
-  command.add_option("-o,--output", invocation.outputFile, "Write to FILE instead of standard output")
+  addFormatOption(command, invocation, {RecordFormat::json, RecordFormat::csv},
+                  "json or csv (default: from the extension of -o FILE, else json)");
+  addLayoutOption(command, invocation);
+  command
+      .add_option("-o,--output", invocation.outputFile,
+                  "Write to FILE instead of standard output ('-': standard output)")
       ->type_name("FILE");
 }
 
 int checkExport(Invocation& invocation, const Project& project) {
-  if (!invocation.outputFile.empty() && sameFile(invocation.outputFile, project.path)) {
-    return fail(kExitBadInput, "the output file " + invocation.outputFile + " is the database itself");
+  const std::string& output = invocation.outputFile;
+  if (!project.onServer && !output.empty() && output != kStandardStream && sameFile(output, project.path)) {
+    return fail(kExitBadInput, "the output file " + output + " is the database itself");
   }
+  if (!invocation.format) {
+    if (output.empty() || output == kStandardStream) {
+      invocation.format = RecordFormat::json;
+    } else {
+      invocation.format = formatFromExtension(output);
+      if (!invocation.format) {
+        return fail(kExitBadInput, "cannot tell the format of " + output +
+                                       " from its extension (.json or .csv): give --format json or --format csv");
+      }
+    }
+  }
+  if (const int status = checkLayout(invocation, *invocation.format); status != kExitOk) return status;
   return kExitOk;
 }
 
 int runExport(Invocation& invocation, Project& project) {
   if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
-  const std::string text = recordIn(invocation.format.value_or(RecordFormat::json), *project.stored);
+  const std::string text = recordIn(invocation.format.value_or(RecordFormat::json),
+                                    invocation.layout.value_or(CsvLayout::columns), *project.stored);
   const std::string& output = invocation.outputFile;
   if (output.empty()) return printOrFail(text);
-  std::ofstream out(fileNamed(output), std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return fail(kExitFailure, "cannot write " + output);
+  std::string error;
+  if (!writeWholeFile(output, text, error)) return fail(kExitFailure, error);
   return kExitOk;
 }
 
@@ -161,6 +202,24 @@ int runExport(Invocation& invocation, Project& project) {
 void declareFields(CLI::App&, Invocation&) {}
 
 int runFields(Invocation&, Project&) { return printOrFail(formatFields()); }
+
+// ---- help -------------------------------------------------------------------
+
+void declareHelp(CLI::App& command, Invocation& invocation) {
+  command.add_option("command", invocation.words, "The command to describe")->type_name("COMMAND");
+}
+
+int runHelp(Invocation& invocation, Project&) {
+  CLI::App& commandLine = *invocation.commandLine;
+  if (invocation.words.empty()) {
+    commandLine.clear();  // forget the parse, or the help would be help's own
+    return printOrFail(commandLine.help());
+  }
+  if (invocation.words.size() > 1) return fail(kExitBadInput, "help takes one command name");
+  const std::string& name = invocation.words.front();
+  if (findCommand(name) == nullptr) return fail(kExitBadInput, unknownCommandMessage(name));
+  return printOrFail(commandLine.get_subcommand(name)->help(commandLine.get_name()));
+}
 
 }  // namespace tool
 }  // namespace CorvantSpace

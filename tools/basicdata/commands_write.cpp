@@ -1,26 +1,20 @@
 // The commands that change the database: set, import, delete. Each runs in
 // the write transaction that the prologue opened, after its input has been
 // checked in full.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <system_error>
 
 #include <CLI/CLI.hpp>
 
 #include "framework/ResultMsg.h"
 #include "tools/basicdata/commands.h"
-#include "tools/basicdata/file_names.h"
 #include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_json.h"
+#include "tools/basicdata/tool_files.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
 namespace tool {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Saves `record` under the single-row rule; kExitOk, or kExitFailure after
 // giving the framework's message.
@@ -29,17 +23,48 @@ int save(BasicDataDAO& record) {
   return result.ok() ? kExitOk : fail(kExitFailure, result.msg);
 }
 
+void addForceOption(CLI::App& command, Invocation& invocation) {
+  command.add_flag("--force", invocation.force,
+                   "Rewrite the stored row even where another program stored values that are not numbers "
+                   "of their columns");
+}
+
+// A save rewrites the whole row. Values that another program stored and
+// that the record cannot keep as they are would be replaced by what the
+// record read from them, unless the command gives them itself: refused
+// without --force. Answers kExitOk to go on.
+int guardForeignValues(const Invocation& invocation, const Project& project, const char* command) {
+  std::vector<ForeignValue> replaced;
+  for (const ForeignValue& value : project.foreign) {
+    bool given = false;
+    for (const MemberValue& member : invocation.values) given = given || member.column == value.column;
+    if (!given) replaced.push_back(value);
+  }
+  if (replaced.empty()) return kExitOk;
+  const std::string list = describeForeignValues(replaced);
+  if (invocation.force) {
+    note(project.path + ": --force: replacing values that another program stored: " + list);
+    return kExitOk;
+  }
+  return fail(kExitBadInput,
+              project.path + ": another program stored values that are not numbers of their columns: " + list +
+                  ". " + command + " rewrites the whole row and would replace them with the numbers the record "
+                  "reads from them. Nothing was changed. Give those members too, or add --force");
+}
+
 }  // namespace
 
 // ---- set --------------------------------------------------------------------
 
 void declareSet(CLI::App& command, Invocation& invocation) {
-  command.add_option("assignments", invocation.words, "NAME=VALUE, as many as needed")
-      ->required()
-      ->type_name("NAME=VALUE");
+  command.add_option("assignments", invocation.words, "NAME=VALUE, as many as needed")->type_name("NAME=VALUE...");
+  addForceOption(command, invocation);
 }
 
 int checkSet(Invocation& invocation, const Project&) {
+  if (invocation.words.empty()) {
+    return fail(kExitBadInput, "set needs NAME=VALUE, for example: basicdata set CLPP_1=180.5");
+  }
   std::vector<MemberValue>& values = invocation.values;
   values.clear();
   values.reserve(invocation.words.size());
@@ -68,6 +93,7 @@ int checkSet(Invocation& invocation, const Project&) {
 int runSet(Invocation& invocation, Project& project) {
   // The stored record was read in this transaction, so no other writer's
   // values are lost between the read and the save.
+  if (const int status = guardForeignValues(invocation, project, "set"); status != kExitOk) return status;
   BasicDataDAO fresh;
   BasicDataDAO& record = project.stored ? *project.stored : fresh;
   for (const MemberValue& value : invocation.values) applyValue(record, value);
@@ -77,42 +103,57 @@ int runSet(Invocation& invocation, Project& project) {
 // ---- import -----------------------------------------------------------------
 
 void declareImport(CLI::App& command, Invocation& invocation) {
-  command.add_option("file", invocation.inputFile, "The file to read")->required()->type_name("FILE");
-  command
-      .add_option_function<std::string>(
-          "--format", [&invocation](const std::string& name) { invocation.format = formatNamed(name); },
-          "json or csv (default: from the file's extension)")
-      ->check(CLI::IsMember({"json", "csv"}))
-      ->type_name("FORMAT");
+  command.add_option("file", invocation.inputFile, "The file to read ('-': standard input)")->type_name("FILE");
+  addFormatOption(command, invocation, {RecordFormat::json, RecordFormat::csv},
+                  "json or csv (default: from the file's extension)");
+  addLayoutOption(command, invocation);
+  command.add_flag("--partial", invocation.partial,
+                   "Take the members that the file gives and keep the stored values of the others");
+  addForceOption(command, invocation);
 }
 
 int checkImport(Invocation& invocation, const Project&) {
   const std::string& file = invocation.inputFile;
-  const std::optional<RecordFormat> format =
-      invocation.format ? invocation.format : formatFromExtension(file);
-  if (!format) {
-    return fail(kExitBadInput,
-                "cannot tell the format of " + file + " from its name: give --format json or --format csv");
+  if (file.empty()) {
+    return fail(kExitBadInput, "import needs a FILE to read (a .json or .csv file, or '-' for standard input)");
   }
-  std::error_code ec;
-  if (fs::is_directory(fileNamed(file), ec)) return fail(kExitBadInput, "cannot read " + file + ": it is a folder");
-  std::ifstream in(fileNamed(file), std::ios::binary);
-  if (!in) return fail(kExitBadInput, "cannot read " + file);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(kExitBadInput, "cannot read " + file);
-
+  std::optional<RecordFormat> format = invocation.format;
+  if (!format && invocation.layout) format = RecordFormat::csv;  // only CSV has layouts
+  if (!format) format = file == kStandardStream ? std::nullopt : formatFromExtension(file);
+  if (!format) {
+    return fail(kExitBadInput, file == kStandardStream
+                                   ? std::string("standard input has no name to tell its format by: give "
+                                                 "--format json or --format csv")
+                                   : "cannot tell the format of " + file +
+                                         " from its name: give --format json or --format csv");
+  }
+  if (invocation.layout && *format != RecordFormat::csv) {
+    return fail(kExitBadInput, "--layout is for CSV, not for json");
+  }
+  std::string text;
   std::string error;
-  const bool parsed = *format == RecordFormat::csv ? parseCsvRecord(text, invocation.imported, error)
-                                                   : parseJsonRecord(text, invocation.imported, error);
-  if (!parsed) return fail(kExitBadInput, file + ": " + error);
+  if (!readWholeFile(file, text, error)) return fail(kExitBadInput, error);
+
+  const bool parsed =
+      *format == RecordFormat::csv
+          ? parseCsvRecord(text, invocation.imported, error, invocation.layout.value_or(CsvLayout::columns),
+                           invocation.partial)
+          : parseJsonRecord(text, invocation.imported, error, invocation.partial);
+  if (!parsed) return fail(kExitBadInput, (file == kStandardStream ? "standard input" : file) + ": " + error);
+  invocation.values.clear();
+  for (const MemberValue& value : invocation.imported.values) {
+    if (value.column != nullptr) invocation.values.push_back(value);
+  }
   return kExitOk;
 }
 
-int runImport(Invocation& invocation, Project&) {
+int runImport(Invocation& invocation, Project& project) {
+  if (const int status = guardForeignValues(invocation, project, "import"); status != kExitOk) return status;
   // The file's id is not used: the single-row rule gives the record the id
-  // of the stored row.
+  // of the stored row. A partial import starts from the stored values.
   BasicDataDAO record;
-  for (const MemberValue& value : invocation.imported.values) applyValue(record, value);
+  if (invocation.partial && project.stored) record = *project.stored;
+  for (const MemberValue& value : invocation.values) applyValue(record, value);
   return save(record);
 }
 

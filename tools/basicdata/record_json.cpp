@@ -108,7 +108,7 @@ std::string formatJson(const BasicDataDAO& record) {
   return out;
 }
 
-bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& error) {
+bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& error, bool partial) {
   RecordCollector collector;
   RecordSax sax(collector);
   const bool parsed = nlohmann::json::sax_parse(text, &sax, nlohmann::json::input_format_t::json,
@@ -121,7 +121,7 @@ bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& 
     error = "malformed JSON: expected one object of column names and numbers";
     return false;
   }
-  return collector.finish(out, error);
+  return collector.finish(out, error, partial);
 }
 
 }  // namespace tool

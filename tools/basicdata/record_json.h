@@ -20,9 +20,10 @@ std::string formatJson(const BasicDataDAO& record);
 
 // Reads a record from JSON text: one object whose keys are "id" (optional,
 // an integer) and each of the 44 members exactly once, every value a JSON
-// number that fits its member. Anything else is refused, with the reason in
+// number that fits its member; with `partial`, members may be missing (at
+// least one must be there). Anything else is refused, with the reason in
 // `error`, and `out` is left as it was.
-bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& error);
+bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& error, bool partial = false);
 
 }  // namespace tool
 }  // namespace CorvantSpace

@@ -20,7 +20,14 @@ bool onPath(const std::string& program) { return testing::onPath(program); }
 
 namespace {
 
-ToolRun toToolRun(testing::ChildRun child) {
+ToolRun spawn(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+              const std::vector<std::string>& environment, const std::string& input) {
+  testing::ChildOptions options;
+  options.folder = cwd;
+  options.removed = {"BASICDATA_DB"};
+  options.added = environment;
+  options.input = input;
+  testing::ChildRun child = testing::runChild(program, args, options);
   ToolRun run;
   run.status = child.status;
   run.out = std::move(child.out);
@@ -28,25 +35,23 @@ ToolRun toToolRun(testing::ChildRun child) {
   return run;
 }
 
-testing::ChildOptions childOptions(const std::string& cwd, const std::vector<std::string>& environment) {
-  testing::ChildOptions options;
-  options.folder = cwd;
-  options.removed = {"BASICDATA_DB"};
-  options.added = environment;
-  return options;
-}
+std::string absoluteToolPath() { return std::filesystem::absolute(toolPath()).u8string(); }
 
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::vector<std::string>& environment) {
-  return toToolRun(testing::runChild(std::filesystem::absolute(toolPath()).u8string(), args,
-                                     childOptions(cwd, environment)));
+  return spawn(absoluteToolPath(), args, cwd, environment, "");
+}
+
+ToolRun runToolWithInput(const std::vector<std::string>& args, const std::string& cwd, const std::string& input,
+                         const std::vector<std::string>& environment) {
+  return spawn(absoluteToolPath(), args, cwd, environment, input);
 }
 
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, const std::vector<std::string>& environment) {
-  return toToolRun(testing::runChild(program, args, childOptions(cwd, environment)));
+  return spawn(program, args, cwd, environment, "");
 }
 
 }  // namespace basicdata_test

@@ -23,6 +23,10 @@ std::string toolPath();
 ToolRun runTool(const std::vector<std::string>& args, const std::string& cwd,
                 const std::vector<std::string>& environment = {});
 
+// runTool with `input` as the whole of its standard input.
+ToolRun runToolWithInput(const std::vector<std::string>& args, const std::string& cwd, const std::string& input,
+                         const std::vector<std::string>& environment = {});
+
 // Runs any program found on PATH the same way; status 127 when it cannot
 // be started.
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,

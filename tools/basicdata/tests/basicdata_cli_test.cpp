@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
@@ -73,6 +74,11 @@ class Workspace {
   ToolRun run(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--db", db()});
     return runTool(args, folder());
+  }
+  // Runs with `input` as standard input.
+  ToolRun runWithInput(std::vector<std::string> args, const std::string& input) const {
+    args.insert(args.begin(), {"--db", db()});
+    return basicdata_test::runToolWithInput(args, folder(), input);
   }
   // Runs and insists on success.
   std::string ok(const std::vector<std::string>& args) const {
@@ -305,6 +311,13 @@ std::string replaced(std::string text, const std::string& search, const std::str
   return text;
 }
 
+std::string replaceAll(std::string text, const std::string& search, const std::string& replacement) {
+  for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, at + replacement.size())) {
+    text.replace(at, search.size(), replacement);
+  }
+  return text;
+}
+
 struct BadInput {
   std::string label;
   std::vector<std::string> args;
@@ -348,16 +361,28 @@ std::vector<BadInput> badInputs() {
       {"integer member nan", {"set", "CBilgeKeel_1=nan"}, "", "", "not a finite number"},
       {"real overflow", {"set", "CLPP_1=1e999"}, "", "", "out of range"},
       {"largest finite real", {"set", "CLPP_1=1.7976931348623157e308"}, "", "", "out of range"},
-      {"unknown command", {"frobnicate"}, "", "", ""},
-      {"no command", {}, "", "", ""},
-      {"set without values", {"set"}, "", "", ""},
-      {"get without name", {"get"}, "", "", ""},
+      {"unknown command", {"frobnicate"}, "", "", "unknown command \"frobnicate\""},
+      {"unknown command suggests the nearest", {"shw"}, "", "", "unknown command \"shw\" (did you mean \"show\"?)"},
+      {"help of an unknown command", {"help", "imprt"}, "", "", "unknown command \"imprt\" (did you mean \"import\"?)"},
+      {"no command", {}, "", "", "no command given"},
+      {"set without values", {"set"}, "", "", "set needs NAME=VALUE"},
+      {"get without name", {"get"}, "", "", "get needs a NAME"},
+      {"import without a file", {"import"}, "", "", "import needs a FILE"},
+      {"a typo suggests the member", {"set", "CMouldedBreath_1=1"}, "", "", "did you mean CMouldedBreadth_1?"},
+      {"get of several, one unknown", {"get", "CLPP_1", "Nope"}, "", "", "unknown member \"Nope\""},
+      {"export to an unknown extension", {"export", "-o", "out.txt"}, "", "", "give --format json or --format csv"},
+      {"layout for JSON", {"export", "--format", "json", "--layout", "rows"}, "", "", "--layout is for CSV"},
+      {"layout for text", {"show", "--layout", "rows"}, "", "", "--layout is for CSV"},
+      {"import from standard input without a format", {"import", "-"}, "", "", "give --format"},
+      {"timeout not a number", {"--timeout", "soon", "show"}, "", "", "--timeout"},
+      {"timeout negative", {"--timeout=-1", "show"}, "", "", "--timeout"},
+      {"unknown option", {"show", "--colour"}, "", "", "unknown option \"--colour\""},
+      {"partial import without members", {"import", "--partial", "r.json"}, "r.json", "{\"id\": 3}", "no member columns"},
       {"get of an unknown member", {"get", "CLPP_2"}, "", "", "unknown member"},
       {"unknown show format", {"show", "--format", "xml"}, "", "", "xml"},
       {"unknown export format", {"export", "--format", "text"}, "", "", "text"},
-      {"unknown option", {"show", "--colour"}, "", "", ""},
       {"export over the database", {"export", "-o", "ship.db"}, "", "", "database itself"},
-      {"import of a missing file", {"import", "absent.json"}, "", "", "cannot read"},
+      {"import of a missing file", {"import", "absent.json"}, "", "", "cannot read absent.json: no such file"},
       {"import without a known format", {"import", "record.txt"}, "record.txt", json, "--format"},
       {"import of a folder", {"import", "--format", "json", "."}, "", "", "cannot read"},
       // JSON
@@ -386,6 +411,8 @@ std::vector<BadInput> badInputs() {
       {"JSON integer above range", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 2147483648"), "out of range"},
       {"JSON integer below range", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": -2147483649"), "out of range"},
       {"JSON integer beyond 64 bits", {"import", "r.json"}, "r.json", replaced(json, "\"CBilgeKeel_1\": 1", "\"CBilgeKeel_1\": 18446744073709551616"), "not an integer"},
+      {"JSON name with a NUL byte", {"import", "r.json"}, "r.json", replaced(json, "\"CAWL_49\"", "\"CAWL_49\\u0000junk\""), "unknown column \"CAWL_49\\x00junk\""},
+      {"JSON name with a NUL byte, partial", {"import", "--partial", "r.json"}, "r.json", "{\"CAWL_49\\u0000\": 2}", "unknown column \"CAWL_49\\x00\""},
       {"JSON id not an integer", {"import", "r.json"}, "r.json", replaced(json, "\"id\": 1", "\"id\": 1.5"), "not an integer"},
       // CSV
       {"CSV empty file", {"import", "r.csv"}, "r.csv", "", "malformed CSV"},
@@ -410,6 +437,17 @@ std::vector<BadInput> badInputs() {
       {"CSV inf", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "-inf"; }), "not a finite number"},
       {"CSV integer fraction", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "0.5"; }), "not an integer"},
       {"CSV integer out of range", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[5] = "4294967296"; }), "out of range"},
+      {"CSV name with a NUL byte", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row&) { header[1] = std::string("CAWL_49\0junk", 12); }), "unknown column \"CAWL_49\\x00junk\""},
+      {"CSV unknown column suggests", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row&) { header[1] = "cawl_49"; }), "did you mean CAWL_49?"},
+      {"CSV separated by semicolons", {"import", "r.csv"}, "r.csv", replaceAll(csv, ",", ";"), "separated by ';'"},
+      {"CSV decimal commas", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "1,5"; }), "',' as the decimal point"},
+      {"CSV trailing comma", {"import", "r.csv"}, "r.csv", replaceAll(csv, "\n", ",\n"), "trailing comma"},
+      {"CSV rows layout without --layout", {"import", "r.csv"}, "r.csv", "name,value\nCLPP_1,1.5\nCAWL_49,2\n", "add --layout rows"},
+      {"CSV rows: three fields", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "name,value\nCLPP_1,1,5\n", "',' as the decimal point"},
+      {"CSV rows: unknown name", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "name,value\nCLPP_2,1\n", "unknown column \"CLPP_2\""},
+      {"CSV rows: a name twice", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "CLPP_1,1\nCLPP_1,2\n", "more than once"},
+      {"CSV rows: members missing", {"import", "--layout", "rows", "r.csv"}, "r.csv", "name,value\nCLPP_1,1\n", "missing columns"},
+      {"CSV rows: a bad value", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "CLPP_1,12 m\n", "not a number"},
       {"CSV bad id", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[0] = "one"; }), "not a number"},
   };
   EXPECT_EQ(basicDataColumns()[4].name, std::string("CBilgeKeel_1"));  // row[5] above
@@ -449,34 +487,40 @@ TEST(BasicdataCli, BadInputNeverCreatesTheDatabase) {
   }
 }
 
-TEST(BasicdataCli, ReadingAMissingDatabaseCreatesNothing) {
+TEST(BasicdataCli, ReadingAMissingDatabaseExitsOneAndCreatesNothing) {
   Workspace ws;
-  ToolRun result = ws.run({"show"});
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
-  for (const std::string format : {"json", "csv"}) {
-    result = ws.run({"show", "--format", format});
-    EXPECT_EQ(result.status, 0) << describe(result);
-    EXPECT_EQ(result.out, "") << "standard output stays clean for a reading program";
-    EXPECT_NE(result.err.find("no basic data stored"), std::string::npos) << describe(result);
+  // A mistyped path is not an empty project: the read commands say so.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show"}, {"show", "--format", "json"}, {"show", "--format", "csv"}, {"get", "CLPP_1"},
+           {"get", "CLPP_1", "CZf_49"}, {"export"}, {"export", "-o", "out.json"}}) {
+    SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+    const ToolRun result = ws.run(args);
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.out, "") << describe(result);
+    EXPECT_NE(result.err.find(ws.db() + ": no such file"), std::string::npos) << describe(result);
   }
-  result = ws.run({"get", "CLPP_1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_NE(result.err.find("no basic data stored"), std::string::npos) << describe(result);
-  result = ws.run({"export", "-o", "out.json"});
-  EXPECT_EQ(result.status, 1) << describe(result);
   EXPECT_FALSE(fs::exists(ws.file("out.json")));
-  result = ws.run({"delete"});
+  const ToolRun result = ws.run({"delete"});
   EXPECT_EQ(result.status, 0) << describe(result);
   EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
   EXPECT_EQ(ws.ok({"fields"}).empty(), false);
   EXPECT_TRUE(ws.snapshot().empty()) << "a database file appeared";
+  EXPECT_TRUE(fs::is_empty(ws.folder())) << "nothing at all appeared";
 
   // An empty file is an empty database: nothing stored, and left as it is.
   writeFileBytes(ws.db(), "");
-  result = ws.run({"show"});
-  EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(result.out.find("no basic data stored"), std::string::npos) << describe(result);
+  ToolRun shown = ws.run({"show"});
+  EXPECT_EQ(shown.status, 0) << describe(shown);
+  EXPECT_NE(shown.out.find("no basic data stored"), std::string::npos) << describe(shown);
+  for (const std::string format : {"json", "csv"}) {
+    shown = ws.run({"show", "--format", format});
+    EXPECT_EQ(shown.status, 0) << describe(shown);
+    EXPECT_EQ(shown.out, "") << "standard output stays clean for a reading program";
+    EXPECT_NE(shown.err.find("no basic data stored"), std::string::npos) << describe(shown);
+  }
+  shown = ws.run({"get", "CLPP_1"});
+  EXPECT_EQ(shown.status, 1) << describe(shown);
+  EXPECT_NE(shown.err.find("no basic data stored"), std::string::npos) << describe(shown);
   EXPECT_EQ(fs::file_size(ws.db()), 0u);
 }
 
@@ -737,7 +781,7 @@ TEST(BasicdataCli, HelpVersionAndFields) {
   }
   result = runTool({"--version"}, dir.path());
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\n");
+  EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\nSQLite " + sqlite3_libversion() + "\n");
   EXPECT_TRUE(fs::is_empty(dir.path())) << "help and version touch no database";
 
   result = runTool({"fields"}, dir.path());
@@ -754,6 +798,290 @@ TEST(BasicdataCli, HelpVersionAndFields) {
     EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), column.isInteger() ? "integer" : "real") << line;
   }
   EXPECT_EQ(start, result.out.size()) << "44 lines";
+}
+
+TEST(BasicdataCli, HelpNamesEveryCommandAndMessagesNameNoInternalArguments) {
+  TempDir dir;
+  ToolRun result = runTool({"help"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "help", "--db", "--timeout"}) {
+    EXPECT_NE(result.out.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(result.out, runTool({"--help"}, dir.path()).out) << "help is --help";
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete"}) {
+    result = runTool({"help", command}, dir.path());
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_EQ(result.out, runTool({command, "--help"}, dir.path()).out) << command;
+  }
+  // What CLI11 calls the arguments inside never reaches the user.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set"}, {"get"}, {"import"}, {}, {"shw"}, {"show", "extra"}, {"export", "-o"}, {"--db"}}) {
+    result = runTool(args, dir.path());
+    EXPECT_EQ(result.status, 2) << describe(result);
+    for (const char* internal : {"is required", "assignments", "subcommand", "not expected", "Run 'basicdata --help'"}) {
+      EXPECT_EQ(result.err.find(internal), std::string::npos) << internal << "\n" << describe(result);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(BasicdataCli, GetOfSeveralNamesPrintsNameValueLines) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CMouldedBreadth_1"}), "CLPP_1=180.5\nCMouldedBreadth_1=32.25\n");
+  EXPECT_EQ(ws.ok({"get", "CBilgeKeel_1", "id", "CLPP_1"}), "CBilgeKeel_1=1\nid=" + ws.ok({"get", "id"}).substr(0, 1) + "\nCLPP_1=180.5\n");
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n") << "one name: the value alone";
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CLPP_1"}), "CLPP_1=180.5\nCLPP_1=180.5\n");
+}
+
+TEST(BasicdataCli, DashIsStandardInputAndOutputSoAPipeCopiesAProject) {
+  Workspace from;
+  const std::vector<std::string> assignments = everyMember();
+  std::vector<std::string> args = {"set"};
+  args.insert(args.end(), assignments.begin(), assignments.end());
+  from.ok(args);
+  const std::string shown = from.ok({"show", "--format", "json"});
+  for (const std::string format : {"json", "csv"}) {
+    for (const std::string layout : {"columns", "rows"}) {
+      if (format == "json" && layout == "rows") continue;
+      SCOPED_TRACE(format + " " + layout);
+      std::vector<std::string> exportArgs = {"export", "--format", format, "-o", "-"};
+      std::vector<std::string> showArgs = {"show", "--format", format};
+      std::vector<std::string> importArgs = {"import", "--format", format, "-"};
+      if (format == "csv") {
+        for (auto* list : {&exportArgs, &showArgs, &importArgs}) list->insert(list->begin() + 1, {"--layout", layout});
+      }
+      const std::string exported = from.ok(exportArgs);
+      EXPECT_EQ(exported, from.ok(showArgs)) << "-o - writes what show prints";
+      Workspace into;
+      const ToolRun imported = into.runWithInput(importArgs, exported);
+      ASSERT_EQ(imported.status, 0) << describe(imported);
+      EXPECT_EQ(into.ok({"show", "--format", "json"}), shown);
+      EXPECT_FALSE(fs::exists(into.file("-"))) << "'-' is no file name";
+    }
+  }
+  EXPECT_FALSE(fs::exists(from.file("-")));
+}
+
+TEST(BasicdataCli, ExportTakesTheFormatFromTheExtensionAndFormatWins) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CBilgeKeel_1=1"});
+  const std::string json = ws.ok({"export", "--format", "json"});
+  const std::string csv = ws.ok({"export", "--format", "csv"});
+  EXPECT_EQ(ws.ok({"export"}), json);
+  EXPECT_EQ(ws.ok({"export", "-o", "-"}), json);
+  const std::vector<std::tuple<std::vector<std::string>, std::string, std::string>> cases = {
+      {{"-o", "a.csv"}, "a.csv", csv},
+      {{"-o", "b.CSV"}, "b.CSV", csv},
+      {{"-o", "c.json"}, "c.json", json},
+      {{"-o", "d.Json"}, "d.Json", json},
+      {{"--format", "json", "-o", "e.csv"}, "e.csv", json},
+      {{"-o", "f.json", "--format", "csv"}, "f.json", csv},
+      {{"--format", "csv", "-o", "g.txt"}, "g.txt", csv},
+  };
+  for (const auto& [options, file, expected] : cases) {
+    std::vector<std::string> args = {"export"};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(ws.ok(args), "") << file;
+    EXPECT_EQ(readFileBytes(ws.file(file)), expected) << file;
+  }
+  for (const std::string file : {"h.txt", "noextension", "i.json.bak"}) {
+    const ToolRun refused = ws.run({"export", "-o", file});
+    EXPECT_EQ(refused.status, 2) << describe(refused);
+    EXPECT_NE(refused.err.find(file), std::string::npos) << describe(refused);
+    EXPECT_FALSE(fs::exists(ws.file(file)));
+  }
+}
+
+TEST(BasicdataCli, RowsLayoutAndPartialImport) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  const std::string rows = ws.ok({"export", "--format", "csv", "--layout", "rows"});
+  EXPECT_EQ(rows, ws.ok({"show", "--format", "csv", "--layout", "rows"}));
+  // "name,value", the id, then each member in order.
+  std::string expected = "name,value\nid," + ws.ok({"get", "id"});
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const std::string name = basicDataColumns()[i].name;
+    expected += name + "," + ws.ok({"get", name});
+  }
+  EXPECT_EQ(rows, expected);
+
+  // A spreadsheet's two columns, in any order, CRLF, without the header line.
+  writeFileBytes(ws.file("sheet.csv"), "CMouldedBreadth_1,33\r\nCLPP_1,185\r\n");
+  ws.ok({"import", "--layout", "rows", "--partial", "sheet.csv"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CMouldedBreadth_1", "CBilgeKeel_1"}), "CLPP_1=185\nCMouldedBreadth_1=33\nCBilgeKeel_1=1\n");
+
+  // Partial JSON and CSV keep the members they do not name.
+  writeFileBytes(ws.file("part.json"), "{\"CBilgeKeel_1\": 2, \"CZf_49\": 0.5}");
+  ws.ok({"import", "--partial", "part.json"});
+  writeFileBytes(ws.file("part.csv"), "CDesignSpeed_1\n14.5\n");
+  ws.ok({"import", "--partial", "part.csv"});
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CBilgeKeel_1", "CZf_49", "CDesignSpeed_1"}),
+            "CLPP_1=185\nCBilgeKeel_1=2\nCZf_49=0.5\nCDesignSpeed_1=14.5\n");
+
+  // A whole rows file, read from standard input: every value as it was exported.
+  Workspace copy;
+  const ToolRun imported = copy.runWithInput({"import", "--layout", "rows", "-"}, rows);
+  ASSERT_EQ(imported.status, 0) << describe(imported);
+  EXPECT_EQ(copy.ok({"export", "--format", "csv", "--layout", "rows"}), rows);
+}
+
+TEST(BasicdataCli, MemoryDatabasesAndFileUrisAreRefusedByEveryCommand) {
+  TempDir dir;
+  writeFileBytes(dir.file("r.json"), validJson());
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
+  for (const std::string database : {":memory:", "file:ship.db", "file:ship.db?mode=memory", "file::memory:"}) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(database + " " + command[0]);
+      std::vector<std::string> args = {"--db", database};
+      args.insert(args.end(), command.begin(), command.end());
+      ToolRun result = runTool(args, dir.path());
+      EXPECT_EQ(result.status, 2) << describe(result);
+      EXPECT_NE(result.err.find(database.substr(0, 5)), std::string::npos) << describe(result);
+      result = runTool(command, dir.path(), {"BASICDATA_DB=" + database});
+      EXPECT_EQ(result.status, 2) << describe(result);
+      EXPECT_NE(result.err.find("BASICDATA_DB"), std::string::npos) << describe(result);
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only r.json";
+  // A file of such a name is reached by its path.
+  const ToolRun local = runTool({"--db", "./file:ship.db", "set", "CLPP_1=2"}, dir.path());
+  EXPECT_EQ(local.status, 0) << describe(local);
+  EXPECT_TRUE(fs::exists(dir.file("file:ship.db")));
+}
+
+// Runs SQL on the workspace's database with SQLite itself, as another
+// program would.
+void otherProgram(const Workspace& ws, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilently) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
+  otherProgram(ws, "UPDATE T_BasicData_1 SET CMouldedDepth_1 = '18 m', CBilgeKeel_1 = 2.5, CZf_49 = NULL, "
+                   "CDesignSpeed_1 = x'00ff', CCalflag_8 = 4294967296");
+  const std::vector<std::string> foreign = {"CMouldedDepth_1", "CBilgeKeel_1", "CZf_49", "CDesignSpeed_1", "CCalflag_8"};
+
+  // Readers show what the record reads, and name the columns on standard error.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"show"}, {"show", "--format", "json"}, {"get", "CLPP_1"}, {"export"}}) {
+    const ToolRun read = ws.run(args);
+    EXPECT_EQ(read.status, 0) << describe(read);
+    for (const std::string& name : foreign) EXPECT_NE(read.err.find(name), std::string::npos) << name << describe(read);
+    EXPECT_NE(read.err.find("\"18 m\""), std::string::npos) << describe(read);
+    EXPECT_EQ(read.err.find("CLPP_1"), std::string::npos) << "a number of its column is not named";
+    EXPECT_EQ(read.err.find("CMouldedBreadth_1"), std::string::npos);
+  }
+  EXPECT_EQ(ws.run({"get", "CLPP_1"}).out, "180.5\n");
+
+  // An unrelated set, and a partial import, are refused with the file as it was.
+  writeFileBytes(ws.file("part.json"), "{\"CLPP_1\": 3}");
+  const auto before = ws.snapshot();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set", "CLPP_1=181"}, {"import", "--partial", "part.json"},
+           {"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14"}}) {
+    const ToolRun refused = ws.run(args);
+    EXPECT_EQ(refused.status, 2) << describe(refused);
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << describe(refused);
+    EXPECT_NE(refused.err.find("CCalflag_8"), std::string::npos) << describe(refused);
+    EXPECT_TRUE(ws.snapshot() == before) << "the database changed";
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CMouldedDepth_1, typeof(CZf_49) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "18 m");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "null");
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+
+  // Giving every such member is no silent rewrite; nor is --force.
+  ws.ok({"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14", "CCalflag_8=1"});
+  otherProgram(ws, "UPDATE T_BasicData_1 SET CMouldedDepth_1 = '18 m'");
+  const ToolRun forced = ws.run({"set", "CLPP_1=182", "--force"});
+  EXPECT_EQ(forced.status, 0) << describe(forced);
+  EXPECT_NE(forced.err.find("CMouldedDepth_1"), std::string::npos) << describe(forced);
+  EXPECT_EQ(ws.ok({"get", "CLPP_1", "CMouldedDepth_1"}), "CLPP_1=182\nCMouldedDepth_1=18\n");
+}
+
+TEST(BasicdataCli, RowsThatAnotherProgramAddedAreNamed) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  const std::string id = ws.ok({"get", "id"});
+  otherProgram(ws, "INSERT INTO T_BasicData_1 (id, CLPP_1) VALUES (70, 1), (71, 2)");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=181"}}) {
+    const ToolRun result = ws.run(args);
+    EXPECT_EQ(result.status, 0) << describe(result);
+    EXPECT_NE(result.err.find("2 more rows (id 70, 71)"), std::string::npos) << describe(result);
+  }
+  EXPECT_EQ(ws.run({"get", "CLPP_1"}).out, "181\n") << "the first row is the one read and written";
+  const ToolRun deleted = ws.run({"delete"});
+  EXPECT_EQ(deleted.status, 0) << describe(deleted);
+  EXPECT_EQ(deleted.err, "") << "delete removes every row";
+}
+
+TEST(BasicdataCli, ABusyDatabaseIsWaitedForWithAWordAndTheFinalMessageSaysWhatToDo) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  const auto before = ws.snapshot();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ToolRun result = ws.run({"--timeout", "1.5", "set", "CLPP_1=1"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_NE(result.err.find("waiting for another program's write to " + ws.db()), std::string::npos) << describe(result);
+  EXPECT_NE(result.err.find("stayed busy for 1.5 seconds"), std::string::npos) << describe(result);
+  EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+  // No wait at all: no word about waiting, the same advice.
+  result = ws.run({"set", "CLPP_1=1", "--timeout", "0"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_EQ(result.err.find("waiting"), std::string::npos) << describe(result);
+  EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(ws.snapshot() == before);
+  // Once the other program is done the wait ends at once.
+  EXPECT_EQ(ws.ok({"--timeout", "30", "set", "CLPP_1=2"}), "");
+  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "2\n");
+}
+
+TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
+  Workspace ws;
+  ws.ok({"set", "CLPP_1=180.5"});
+  ToolRun result = ws.run({"export", "-o", ws.file("no/such/folder/out.json")});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_NE(result.err.find("cannot write " + ws.file("no/such/folder/out.json") + ": no such file"), std::string::npos) << describe(result);
+  fs::create_directory(ws.file("folder.json"));
+  result = ws.run({"export", "-o", "folder.json"});
+  EXPECT_EQ(result.status, 1) << describe(result);
+  EXPECT_NE(result.err.find("it is a folder"), std::string::npos) << describe(result);
+  result = ws.run({"import", "folder.json"});
+  EXPECT_EQ(result.status, 2) << describe(result);
+  EXPECT_NE(result.err.find("cannot read folder.json: it is a folder"), std::string::npos) << describe(result);
+  // A file that this user (or, as root, the user nobody) may not read;
+  // Windows has no permission bits that keep a file's owner out.
+  if (!CorvantSpace::testing::hasPosixPermissions()) return;
+  fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  if (CorvantSpace::testing::runningAsSuperuser()) {
+    ASSERT_TRUE(basicdata_test::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
+    const ToolRun probe = runWithoutAccess(ws, {"--version"});
+    ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
+  }
+  writeFileBytes(ws.file("locked.json"), validJson());
+  fs::permissions(ws.file("locked.json"), fs::perms::none);
+  result = runWithoutAccess(ws, {"import", ws.file("locked.json")});
+  EXPECT_EQ(result.status, 2) << describe(result);
+  EXPECT_NE(result.err.find("locked.json: permission denied"), std::string::npos) << describe(result);
 }
 
 // File names in any script reach the files as themselves: folders named in

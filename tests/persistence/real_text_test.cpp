@@ -14,6 +14,7 @@
 
 using CorvantSpace::kRealTextCapacity;
 using CorvantSpace::writeRealText;
+using CorvantSpace::writeShortRealText;
 
 namespace {
 
@@ -94,6 +95,54 @@ TEST(RealText, RandomDecimalTextsMatchToChars) {
     d.checkAround(std::strtod(text, nullptr));
   }
   EXPECT_EQ(d.differing, 0) << "of " << d.checked;
+}
+
+// Values of 1 to 15 significant digits across the decimal exponents that
+// the quick path serves (n / 10^k with k up to 22, and whole numbers below
+// 10^15): each must take the quick path, and its text must be std::to_chars'.
+// Random bit patterns almost never do, and so test std::to_chars against
+// itself; these test the quick path.
+TEST(RealText, ValuesOfUpToFifteenDigitsTakeTheQuickPath) {
+  Differential d;
+  long quick = 0;
+  long drawn = 0;
+  std::mt19937_64 random(20261224);
+  for (int i = 0; i < 400000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::uint64_t limit = 1;
+    for (int j = 0; j < digits; ++j) limit *= 10;
+    const unsigned long long mantissa = 1 + random() % (limit - 1);
+    // Decimals 0 to 22, or a whole number with zeros appended while it
+    // keeps 15 digits at most.
+    const int shift = static_cast<int>(random() % (23 + 15 - digits)) - (15 - digits);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%llue%d", random() % 2 ? "-" : "", mantissa, -shift);
+    const double value = std::strtod(text, nullptr);
+    ++drawn;
+    char buffer[kRealTextCapacity];
+    char* end = writeShortRealText(buffer, value);
+    if (end) {
+      ++quick;
+      EXPECT_EQ(std::string(buffer, end), reference(value)) << text;
+    } else {
+      ADD_FAILURE() << text << " did not take the quick path";
+    }
+    d.check(value);
+  }
+  EXPECT_EQ(quick, drawn);
+  EXPECT_EQ(d.differing, 0) << "of " << d.checked;
+}
+
+// The quick path declines what it cannot serve, and writes nothing then.
+TEST(RealText, QuickPathDeclinesLongAndSpecialValues) {
+  const double declined[] = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3.0, 1e300, 5e-324, 1.7976931348623157e308,
+                             HUGE_VAL, std::nan(""), 12345678901234567.0};
+  for (double value : declined) {
+    char buffer[kRealTextCapacity];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(writeShortRealText(buffer, value), nullptr) << std::hexfloat << value;
+    EXPECT_EQ(buffer[0], 'x');
+  }
 }
 
 // Any bit pattern: mostly values of 17 digits, subnormals, infinities, NaNs.

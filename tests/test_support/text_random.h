@@ -1,7 +1,7 @@
 // Random byte strings for the text utilities' differential tests, drawn
 // from small alphabets that hit the edge cases often.
-#ifndef CORVANT_TESTS_TEXT_RANDOM_H
-#define CORVANT_TESTS_TEXT_RANDOM_H
+#ifndef CORVANT_TESTS_TEST_SUPPORT_TEXT_RANDOM_H
+#define CORVANT_TESTS_TEST_SUPPORT_TEXT_RANDOM_H
 
 #include <cstddef>
 #include <random>
@@ -48,4 +48,4 @@ inline std::string edgeAlphabet() {
 
 }  // namespace corvant_test
 
-#endif  // CORVANT_TESTS_TEXT_RANDOM_H
+#endif  // CORVANT_TESTS_TEST_SUPPORT_TEXT_RANDOM_H

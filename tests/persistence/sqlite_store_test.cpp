@@ -1,0 +1,155 @@
+// What only the SQLite store does: files made or refused by open(), the
+// file's journal mode and the storage classes of its values, views in place
+// of the table, and values a SQLite client can store that are no texts.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basic_data/BasicDataColumns.h"
+#include "basic_data/BasicDataDAO.h"
+#include "framework/InstanceDataManager.h"
+#include "tests/test_support/SqliteClient.h"
+#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/TempDir.h"
+
+using namespace CorvantSpace;
+using CorvantSpace::testing::SqliteClient;
+using corvant_test::TempDir;
+
+namespace {
+
+InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
+
+class SqliteStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.file("ship.db");
+    ResultMsg opened = idm().open(path);
+    ASSERT_TRUE(opened.ok()) << opened.msg;
+  }
+  void TearDown() override { idm().close(); }
+
+  TempDir dir;
+  std::string path;
+};
+
+}  // namespace
+
+TEST(PersistenceOpen, CreatesMissingFilesAndRefusesOthers) {
+  TempDir dir;
+  const std::string fresh = dir.file("new.db");
+  ResultMsg opened = idm().open(fresh);
+  ASSERT_TRUE(opened.ok()) << opened.msg;
+  EXPECT_TRUE(idm().isOpen());
+  EXPECT_EQ(idm().path(), fresh);
+  EXPECT_TRUE(idm().close().ok());
+  EXPECT_FALSE(idm().isOpen());
+  EXPECT_TRUE(std::ifstream(fresh).good());
+
+  // Not a database: reported with the file's name, and never written.
+  const std::string text = dir.file("notes.db");
+  const std::string bytes(4096, 'x');
+  corvant_test::writeFileBytes(text, bytes);
+  ResultMsg refused = idm().open(text);
+  EXPECT_EQ(refused.code, SQLITE_NOTADB);
+  EXPECT_EQ(refused.msg, "file is not a database: " + text);
+  EXPECT_FALSE(idm().isOpen());
+  EXPECT_EQ(corvant_test::readFileBytes(text), bytes);
+
+  ResultMsg missingFolder = idm().open(dir.file("no/such/folder/ship.db"));
+  EXPECT_EQ(missingFolder.code, SQLITE_CANTOPEN);
+  EXPECT_NE(missingFolder.msg.find("no/such/folder/ship.db"), std::string::npos);
+  EXPECT_EQ(idm().open("").code, SQLITE_CANTOPEN);
+}
+
+TEST_F(SqliteStore, TheFileIsInWalModeAndRealsAreStoredAsReals) {
+  BasicDataDAO d;
+  d.CZf_49 = 2.5;
+  ASSERT_TRUE(d.save(0).ok());
+  SqliteClient raw(path);
+  EXPECT_EQ(raw.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "real");
+  EXPECT_EQ(raw.scalar("SELECT typeof(CCalflag_8) FROM T_BasicData_1"), "integer");
+  EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(SqliteStore, AViewOfTheTablesNameHasNoRows) {
+  ASSERT_EQ(SqliteClient(path).exec("CREATE VIEW T_BasicData_1 AS SELECT 3 AS id, 7.5 AS CAWL_49"), "");
+  BasicDataDAO* found = nullptr;
+  ResultMsg all = BasicDataDAO::FindAll(found);
+  EXPECT_TRUE(all.ok()) << all.msg;
+  EXPECT_EQ(found, nullptr);
+  ResultMsg one = BasicDataDAO::FindByID(3, found);
+  EXPECT_TRUE(one.ok()) << one.msg;
+  EXPECT_EQ(found, nullptr);
+}
+
+// Columns declared with other types, or none, holding numbers out of range,
+// blobs and the infinity of an overflowing expression (the texts in such
+// columns are in the contract tests): every member reads by its own type's
+// rules, and the next save rewrites the row with whole values.
+TEST_F(SqliteStore, ValuesThatAreNoTextsReadByTheRules) {
+  struct Case {
+    const char* column;
+    const char* sqlValue;
+    double expected;  // an integer member compares as int
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"CMainOperateArea_49", "99999999999", INT_MAX},
+      {"CMaxAngleMorethan40_49", "-99999999999", INT_MIN},
+      {"CRudderStockFlag_1", "x'3432'", 42},  // a blob holding the text "42"
+      {"CDesignDraught_1", "x''", 0},
+      {"CLPP_1", "1e308 * 10", inf},
+  };
+  for (const char* declared : {"TEXT", "BLOB", "", "NUMERIC"}) {
+    SCOPED_TRACE(std::string("declared type ") + declared);
+    idm().close();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    std::string columns = "id INTEGER PRIMARY KEY", insertColumns = "id", insertValues = "9";
+    for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+      columns += std::string(", \"") + basicDataColumns()[i].name + "\" " + declared;
+    }
+    for (const Case& c : cases) {
+      insertColumns += std::string(", ") + c.column;
+      insertValues += std::string(", ") + c.sqlValue;
+    }
+    ASSERT_EQ(SqliteClient(path).exec("CREATE TABLE T_BasicData_1 (" + columns + "); INSERT INTO T_BasicData_1 (" +
+                                      insertColumns + ") VALUES (" + insertValues + ")"),
+              "");
+    ASSERT_TRUE(idm().open(path).ok());
+    BasicDataDAO* found = nullptr;
+    ResultMsg r = BasicDataDAO::FindAll(found);
+    std::unique_ptr<BasicDataDAO> owned(found);
+    ASSERT_TRUE(r.ok()) << r.msg;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, 9);
+    for (const Case& c : cases) {
+      const BasicDataColumn* column = findBasicDataColumn(c.column);
+      ASSERT_NE(column, nullptr);
+      if (column->isInteger()) {
+        EXPECT_EQ((*found).*column->intMember, static_cast<int>(c.expected)) << c.column << " = " << c.sqlValue;
+      } else {
+        EXPECT_EQ((*found).*column->realMember, c.expected) << c.column << " = " << c.sqlValue;
+      }
+    }
+    BasicDataDAO d;
+    CorvantSpace::testing::stampValues(d, 7);
+    ResultMsg saved = d.save(0);
+    EXPECT_TRUE(saved.ok()) << saved.msg;
+    BasicDataDAO* again = nullptr;
+    ASSERT_TRUE(BasicDataDAO::FindAll(again).ok());
+    std::unique_ptr<BasicDataDAO> ownedAgain(again);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(CorvantSpace::testing::stampOf(*again), 7);
+    SqliteClient raw(path);
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM T_BasicData_1"), "1");
+    EXPECT_EQ(raw.scalar("PRAGMA integrity_check"), "ok");
+  }
+}
