@@ -58,9 +58,10 @@ run_ctest() {
   results=$(cd "$build_dir/gtest-results" && pwd)
   rm -rf "$results"
   mkdir -p "$results"
-  # CORVANT_RESULTS_DRIVE: the drive that the test programs see this
-  # machine's root as (Z: under Wine), which they need for an absolute path.
-  GTEST_OUTPUT="xml:${CORVANT_RESULTS_DRIVE:-}$results/" ctest --test-dir "$build_dir" "$@"
+  local output="$results/"
+  # Under Wine the programs take the folder by its Windows name.
+  [ "$stage" = windows ] && output="$(winepath -w "$results")\\"
+  GTEST_OUTPUT="xml:$output" ctest --test-dir "$build_dir" "$@"
   "$CORVANT_ROOT/scripts/check-skips" "$results" "$stage"
 }
 
@@ -75,4 +76,8 @@ CORVANT_BUILD_PACKAGES=(
   # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
   # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
   libpq-dev postgresql-15 postgresql-client-15 openssl
+  # The tool's drawing and data sheet are checked with xmllint and rendered
+  # in headless Chromium, whose PDF is read with pdftotext and whose PNG the
+  # test decodes with zlib.
+  chromium libxml2-utils poppler-utils zlib1g-dev
 )

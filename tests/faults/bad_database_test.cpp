@@ -2,9 +2,7 @@
 // either reported (a failure code and a message) or read by the record's
 // rules — never a crash, never a silent success that loses the row. (Tables
 // of the wrong shape, on every store: tests/persistence/store_contract_test.cpp.)
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,8 +107,8 @@ TEST_F(BadDatabase, TruncatedFilesAreReportedOrReadNeverACrash) {
                            std::size_t{4096}, std::size_t{8192}, whole.size() / 2, whole.size() - 4096,
                            whole.size() - 1}) {
     writeFileBytes(path, whole.substr(0, size));
-    unlink((path + "-wal").c_str());
-    unlink((path + "-shm").c_str());
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
     Attempt a = attempt(path);
     expectReportedOrOk(a.opened, path, "open");
     expectReportedOrOk(a.found, path, "FindAll");
@@ -136,8 +134,8 @@ TEST_F(BadDatabase, DamagedPagesAreReportedOrReadNeverACrash) {
         damaged[page * 4096 + offset + i] = static_cast<char>(0xA5 ^ (i * 37));
       }
       writeFileBytes(path, damaged);
-      unlink((path + "-wal").c_str());
-      unlink((path + "-shm").c_str());
+      std::filesystem::remove(path + "-wal");
+      std::filesystem::remove(path + "-shm");
       Attempt a = attempt(path);
       expectReportedOrOk(a.opened, path, "open");
       expectReportedOrOk(a.found, path, "FindAll");

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/test_support/TempDir.h"
 

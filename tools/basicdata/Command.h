@@ -49,7 +49,8 @@ struct Invocation {
   std::optional<RecordFormat> format;      // --format
   std::optional<CsvLayout> layout;         // --layout
   bool partial = false;                    // import --partial
-  std::string outputFile;                  // export -o ("-": standard output)
+  std::string outputFile;                  // export, sketch, report -o ("-": standard output)
+  std::string projectName;                 // report --project
   std::string inputFile;                   // import FILE ("-": standard input)
   std::vector<std::string> words;          // set NAME=VALUE..., get NAME..., help COMMAND
 

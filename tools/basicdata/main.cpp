@@ -3,7 +3,8 @@
 //
 // Exit status: 0 success; 1 the database failed (the framework's message),
 // or there is nothing stored to read; 2 bad input, in which case the
-// database is not touched at all.
+// database is not touched at all; 3 `check` found a rule of severity error
+// broken.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -102,7 +103,7 @@ int run(int argc, char** argv) {
       "current folder; it is created by the first set or import. 'basicdata help COMMAND' describes\n"
       "a command.\n"
       "Exit status: 0 success; 1 the database failed, or nothing is stored to read; 2 bad input\n"
-      "(the database is then left exactly as it was).");
+      "(the database is then left exactly as it was); 3 check found an error.");
 
   Invocation invocation;
   invocation.commandLine = &app;

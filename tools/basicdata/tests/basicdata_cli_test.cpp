@@ -4,17 +4,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -217,27 +218,44 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
   ASSERT_EQ(rowFields.size(), kBasicDataColumnCount + 1);
   EXPECT_EQ(headerFields[0], "id");
 
-  // Text: one line per value, name, type and value, the value column aligned.
-  std::vector<std::string> lines;
+  // Text: the id, then each group's heading and one line per member of the
+  // group: name, value and unit, the value column aligned.
+  std::map<std::string, std::string> lineOf;  // member name -> its line
+  std::vector<std::string> order;             // headings and names as they come
   std::size_t start = 0;
+  std::size_t valueColumn = std::string::npos;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
     ASSERT_NE(end, std::string::npos);
-    lines.push_back(text.substr(start, end - start));
+    const std::string line = text.substr(start, end - start);
     start = end + 1;
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      order.push_back(line);
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const std::size_t column = line.find_first_not_of(' ', 2 + name.size());
+    if (valueColumn == std::string::npos) valueColumn = column;
+    EXPECT_EQ(column, valueColumn) << line;
+    EXPECT_TRUE(lineOf.emplace(name, line.substr(column)).second) << name;
+    order.push_back(name);
   }
-  ASSERT_EQ(lines.size(), kBasicDataColumnCount + 1);
-  const std::size_t valueColumn = lines[0].find_last_of(' ') + 1;
+  EXPECT_EQ(lineOf["id"], rowFields[0]);
+  ASSERT_EQ(lineOf.size(), kBasicDataColumnCount + 1);
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const auto& column = basicDataColumns()[i];
-    const std::string& line = lines[i + 1];
     const std::string value = assignments[i].substr(assignments[i].find('=') + 1);
     const std::string expected = column.isInteger() ? value : fifteenDigits(storedReal(value));
     EXPECT_EQ(headerFields[i + 1], column.name);
     EXPECT_EQ(rowFields[i + 1], expected) << column.name;
-    EXPECT_EQ(line.rfind(column.name, 0), 0u) << line;
-    EXPECT_NE(line.find(column.isInteger() ? " integer " : " real "), std::string::npos) << line;
-    EXPECT_EQ(line.substr(valueColumn), expected) << line;
+    EXPECT_EQ(lineOf[column.name], *column.unit ? expected + " " + column.unit : expected) << column.name;
+    // Under its group's heading.
+    const auto at = std::find(order.begin(), order.end(), column.name);
+    const auto heading = std::find_if(std::make_reverse_iterator(at), order.rend(),
+                                      [](const std::string& entry) { return entry.find('_') == std::string::npos && entry != "id"; });
+    ASSERT_NE(heading, order.rend()) << column.name;
+    EXPECT_EQ(*heading, CorvantSpace::basicDataGroupName(column.group)) << column.name;
   }
 }
 
@@ -784,20 +802,63 @@ TEST(BasicdataCli, HelpVersionAndFields) {
   EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\nSQLite " + sqlite3_libversion() + "\n");
   EXPECT_TRUE(fs::is_empty(dir.path())) << "help and version touch no database";
 
+  // fields: every member once, under its group, with type, unit and
+  // description; as JSON the same in member order.
   result = runTool({"fields"}, dir.path());
-  EXPECT_EQ(result.status, 0);
-  std::string expected;
+  EXPECT_EQ(result.status, 0) << describe(result);
+  std::string group;
+  std::size_t listed = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+  while (start < result.out.size()) {
     const std::size_t end = result.out.find('\n', start);
     ASSERT_NE(end, std::string::npos);
     const std::string line = result.out.substr(start, end - start);
     start = end + 1;
-    const auto& column = basicDataColumns()[i];
-    EXPECT_EQ(line.rfind(std::string(column.name) + " ", 0), 0u) << line;
-    EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), column.isInteger() ? "integer" : "real") << line;
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      group = line;
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const CorvantSpace::BasicDataColumn* column = CorvantSpace::findBasicDataColumn(name.c_str());
+    ASSERT_NE(column, nullptr) << line;
+    ++listed;
+    EXPECT_EQ(group, CorvantSpace::basicDataGroupName(column->group)) << line;
+    EXPECT_NE(line.find(column->isInteger() ? " integer " : " real "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - std::strlen(column->description)), column->description) << line;
   }
-  EXPECT_EQ(start, result.out.size()) << "44 lines";
+  EXPECT_EQ(listed, kBasicDataColumnCount);
+
+  result = runTool({"fields", "--format", "json"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  const nlohmann::json fields = nlohmann::json::parse(result.out);
+  ASSERT_TRUE(fields.is_array());
+  ASSERT_EQ(fields.size(), kBasicDataColumnCount);
+  std::set<std::string> groups;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    const nlohmann::json& field = fields[i];
+    EXPECT_EQ(field.size(), 5u) << field;
+    EXPECT_EQ(field.at("name"), column.name);
+    EXPECT_EQ(field.at("type"), column.isInteger() ? "integer" : "real");
+    EXPECT_EQ(field.at("unit"), column.unit);
+    EXPECT_EQ(field.at("group"), CorvantSpace::basicDataGroupName(column.group));
+    EXPECT_EQ(field.at("description"), column.description);
+    groups.insert(field.at("group").get<std::string>());
+  }
+  EXPECT_EQ(groups.size(), CorvantSpace::kBasicDataGroupCount);
+  auto unitOf = [&fields](const char* name) {
+    for (const auto& field : fields) {
+      if (field.at("name") == name) return field.at("unit").get<std::string>();
+    }
+    return std::string("missing");
+  };
+  EXPECT_EQ(unitOf("CLPP_1"), "m");
+  EXPECT_EQ(unitOf("CMouldedBreadth_1"), "m");
+  EXPECT_EQ(unitOf("CDesignSpeed_1"), "kn");
+  EXPECT_EQ(unitOf("CLightShipWeight_1"), "t");
+  EXPECT_EQ(unitOf("CBlockCoefficient_1"), "");
+  EXPECT_EQ(unitOf("CKeelthick_1"), "mm");
 }
 
 TEST(BasicdataCli, HelpNamesEveryCommandAndMessagesNameNoInternalArguments) {
