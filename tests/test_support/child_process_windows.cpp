@@ -139,11 +139,19 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     startup.hStdOutput = out;
     startup.hStdError = err;
     const bool opened = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE;
-    const BOOL started =
-        opened && ::CreateProcessW(bare ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr,
-                                   TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
-                                   folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-    const DWORD error = ::GetLastError();
+    // Wine now and then fails a start under load with ERROR_INTERNAL_ERROR
+    // and starts the same program at the next attempt; nothing else is
+    // tried again.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; opened && !started && attempt < 5; ++attempt) {
+      if (attempt > 0) ::Sleep(100);
+      started = ::CreateProcessW(bare ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                                 folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+      error = started ? 0 : ::GetLastError();
+      if (error != ERROR_INTERNAL_ERROR) break;
+    }
     for (const HANDLE h : {in, out, err}) {
       if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     }
