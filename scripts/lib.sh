@@ -72,6 +72,7 @@ CORVANT_BUILD_PACKAGES=(
   libpq-dev
   libgtest-dev googletest
   libcli11-dev nlohmann-json3-dev
+  help2man  # the man page of basicdata, made at build time
   libicu-dev tzdata locales
   # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
   # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).

@@ -5,7 +5,6 @@
 #define CORVANT_TESTS_FAULTS_FAULTSUPPORT_H
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
+#include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/StampedRecord.h"
 
 namespace corvant_fault {
@@ -36,49 +36,7 @@ using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
 
 // The file as a second client sees it, through the plain SQLite C interface.
-class RawDb {
- public:
-  explicit RawDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
-    m_rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
-  }
-  ~RawDb() { sqlite3_close(m_db); }
-  RawDb(const RawDb&) = delete;
-  RawDb& operator=(const RawDb&) = delete;
-
-  bool opened() const { return m_rc == SQLITE_OK; }
-  // Runs `sql`; "" on success, else SQLite's message.
-  std::string exec(const std::string& sql) {
-    char* error = nullptr;
-    int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = rc == SQLITE_OK ? "" : (error ? error : sqlite3_errstr(rc));
-    sqlite3_free(error);
-    return message;
-  }
-  // The first column of the first row as text; "<error: ...>" when the
-  // statement fails, "<no row>" when it gives none.
-  std::string scalar(const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      return std::string("<error: ") + sqlite3_errmsg(m_db) + ">";
-    }
-    std::string value;
-    int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      value = text ? reinterpret_cast<const char*>(text) : "";
-    } else if (rc == SQLITE_DONE) {
-      value = "<no row>";
-    } else {
-      value = std::string("<error: ") + sqlite3_errmsg(m_db) + ">";
-    }
-    sqlite3_finalize(statement);
-    return value;
-  }
-
- private:
-  sqlite3* m_db = nullptr;
-  int m_rc = SQLITE_ERROR;
-};
+using RawDb = CorvantSpace::testing::SqliteClient;
 
 // What a check of a stored file found.
 struct StoredState {

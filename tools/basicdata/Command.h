@@ -65,6 +65,7 @@ struct Project {
   // The database for messages: the path as given, or, once open, the
   // framework's own name for it (a server URI with its password masked).
   std::string path;
+  std::string target;                    // what the framework opens (a URI with its password)
   bool onServer = false;                 // a database server, not a file
   std::unique_ptr<BasicDataDAO> stored;  // the stored record; null when none
   // Values of the stored row that the record cannot keep as they are (a

@@ -114,7 +114,7 @@ int runShow(Invocation& invocation, Project& project) {
 // ---- get --------------------------------------------------------------------
 
 void declareGet(CLI::App& command, Invocation& invocation) {
-  command.add_option("names", invocation.words, "Member names (see 'fields'), or id")->type_name("NAME...");
+  command.add_option("name", invocation.words, "Member names (see 'fields'), or id")->type_name("NAME");
 }
 
 int checkGet(Invocation& invocation, const Project&) {

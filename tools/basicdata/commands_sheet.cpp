@@ -1,10 +1,10 @@
 // The commands about what the values mean: check, sketch and report. They
 // only read.
-#include <ctime>
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
 
+#include "string_helper/StringHelper.h"
 #include "tools/basicdata/CheckRules.h"
 #include "tools/basicdata/DataSheet.h"
 #include "tools/basicdata/ShipSketch.h"
@@ -29,19 +29,9 @@ void declareOutput(CLI::App& command, Invocation& invocation) {
       ->type_name("FILE");
 }
 
-// Today's date in the local calendar, "2026-12-24".
-std::string todaysDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-  return buffer;
-}
+// Today's date in the local calendar, "2026-12-24": the first ten
+// characters of the library's "2026-12-24-09-05-07".
+std::string todaysDate() { return StringHelper::currTimeStr(2).substr(0, 10); }
 
 }  // namespace
 

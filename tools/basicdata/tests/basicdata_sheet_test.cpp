@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,37 @@ TEST(BasicdataSheet, CheckPassesTheBulkCarrierAndFailsItWithADeepDraughtAndAFull
   }
   EXPECT_EQ(json.at("errors"), 4);
   EXPECT_EQ(ws.snapshot(), before) << "check never writes";
+}
+
+// Scripts read show and export as JSON and CSV: their layout stays as it
+// was while the text form gained groups and units.
+TEST(BasicdataSheet, JsonAndCsvKeepTheirLayoutBesideTheGroupedText) {
+  Workspace ws;
+  std::map<std::string, std::string> given;
+  for (const std::string& assignment : kBulkCarrier) {
+    given[assignment.substr(0, assignment.find('='))] = assignment.substr(assignment.find('=') + 1);
+  }
+  const std::string id = ws.ok({"get", "id"});
+  std::string json = "{\n  \"id\": " + id.substr(0, id.size() - 1);
+  std::string header = "id";
+  std::string row = id.substr(0, id.size() - 1);
+  for (std::size_t i = 0; i < CorvantSpace::kBasicDataColumnCount; ++i) {
+    const auto& column = CorvantSpace::basicDataColumns()[i];
+    const std::string value = given.count(column.name) ? given[column.name] : "0";
+    json += ",\n  \"" + std::string(column.name) + "\": " + value;
+    header += std::string(",") + column.name;
+    row += "," + value;
+  }
+  json += "\n}\n";
+  EXPECT_EQ(ws.ok({"show", "--format", "json"}), json);
+  EXPECT_EQ(ws.ok({"export"}), json);
+  EXPECT_EQ(ws.ok({"show", "--format", "csv"}), header + "\n" + row + "\n");
+  EXPECT_EQ(ws.ok({"export", "--format", "csv"}), header + "\n" + row + "\n");
+
+  const std::string text = ws.ok({"show"});
+  EXPECT_NE(text.find("\nmain dimensions\n  CLPP_1                           185 m\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  CBlockCoefficient_1              0.83\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  CDesignSpeed_1                   14.5 kn\n"), std::string::npos) << text;
 }
 
 TEST(BasicdataSheet, CheckWithNothingStoredOrABadFormatChangesNothing) {
@@ -481,6 +513,10 @@ TEST(BasicdataSheet, ReportRendersInChromiumOnOneA4PageWithItsValuesAndWaterline
   EXPECT_NE(html.find("<svg "), std::string::npos) << "the drawing inline";
   EXPECT_NE(html.find("Bulk &lt;185&gt; &amp; Co"), std::string::npos) << "the project, escaped";
   EXPECT_NE(html.find("ship.db"), std::string::npos);
+  const std::size_t date = html.find("Date ");
+  ASSERT_NE(date, std::string::npos);
+  EXPECT_TRUE(std::regex_match(html.substr(date, 15), std::regex("Date [0-9]{4}-[0-9]{2}-[0-9]{2}")))
+      << html.substr(date, 15);
 
   // The PDF: one A4 page that reads as the sheet.
   {
