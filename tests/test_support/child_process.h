@@ -58,6 +58,10 @@ bool runningAsSuperuser();
 // False on Windows, where only a read-only attribute exists.
 bool hasPosixPermissions();
 
+// Whether FUSE file systems can be mounted here (bindfs): Linux, not
+// Windows.
+bool hasFuse();
+
 }  // namespace testing
 }  // namespace CorvantSpace
 

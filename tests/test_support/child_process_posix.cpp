@@ -112,5 +112,7 @@ bool runningAsSuperuser() { return ::geteuid() == 0; }
 
 bool hasPosixPermissions() { return true; }
 
+bool hasFuse() { return true; }
+
 }  // namespace testing
 }  // namespace CorvantSpace

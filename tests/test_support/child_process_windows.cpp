@@ -182,5 +182,7 @@ bool runningAsSuperuser() { return false; }
 
 bool hasPosixPermissions() { return false; }
 
+bool hasFuse() { return false; }
+
 }  // namespace testing
 }  // namespace CorvantSpace
