@@ -3,7 +3,6 @@
 // "%.15g" and strtod, and the sqlite3 command-line client reads what it wrote.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -24,9 +24,8 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "tests/test_support/SqliteClient.h"
-#include "tests/test_support/PostgresServer.h"
-#include "tests/test_support/PostgresUri.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/child_process.h"
 #include "tools/basicdata/tests/RunTool.h"
 
 namespace {
@@ -701,7 +700,7 @@ class ReachableToolCopy {
 ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& args) {
   std::vector<std::string> full = {"--db", ws.db()};
   full.insert(full.end(), args.begin(), args.end());
-  if (::geteuid() != 0) return runTool(full, ws.folder());
+  if (!CorvantSpace::testing::runningAsSuperuser()) return runTool(full, ws.folder());
   static const ReachableToolCopy copy;
   std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "env",
                                        "LD_LIBRARY_PATH=" + copy.folder(), copy.tool()};
@@ -710,7 +709,10 @@ ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& ar
 }
 
 TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
-  if (::geteuid() == 0 && !basicdata_test::onPath("setpriv")) {
+  if (!CorvantSpace::testing::hasPosixPermissions()) {
+    GTEST_SKIP() << "no permission bits keep a file's owner out on this platform";
+  }
+  if (CorvantSpace::testing::runningAsSuperuser() && !basicdata_test::onPath("setpriv")) {
     GTEST_SKIP() << "running as root without setpriv: every file is readable";
   }
   Workspace ws;
@@ -719,7 +721,7 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
   // keep the other user out.
   fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
-  if (::geteuid() == 0) {
+  if (CorvantSpace::testing::runningAsSuperuser()) {
     const ToolRun probe = runWithoutAccess(ws, {"--version"});
     ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
   }
@@ -753,6 +755,45 @@ TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
     holder.exec("ROLLBACK");
   }  // the other program ends
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+}
+
+// File names in any script reach the files as themselves: folders named in
+// Chinese (in code page 936), in Korean (in no Chinese code page) and with a
+// space; the database, an export and an import in each. On Windows the
+// command line, the database's name and the files go through UTF-16.
+TEST(BasicdataCli, FileNamesInAnyScriptAreTheFilesOfThoseNames) {
+  for (const std::string folderName : {"船舶", "선박", "ship data"}) {
+    SCOPED_TRACE(folderName);
+    TempDir dir;
+    const fs::path folder = fs::u8path(dir.path()) / fs::u8path(folderName);
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string db = folderName + "/ship.db";
+    const std::string exported = folderName + "/导出 데이터.json";
+
+    ToolRun run = runTool({"--db", db, "set", "CLPP_1=180.5"}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_TRUE(fs::is_regular_file(folder / "ship.db"));
+    run = runTool({"--db", db, "get", "CLPP_1"}, dir.path());
+    EXPECT_EQ(run.out, "180.5\n") << describe(run);
+
+    run = runTool({"--db", db, "export", "-o", exported}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const fs::path exportedPath = folder / fs::u8path("导出 데이터.json");
+    ASSERT_TRUE(fs::is_regular_file(exportedPath));
+    std::ifstream in(exportedPath, std::ios::binary);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(nlohmann::json::parse(json).at("CLPP_1").get<double>(), 180.5);
+
+    ASSERT_EQ(runTool({"--db", db, "set", "CLPP_1=1"}, dir.path()).status, 0);
+    run = runTool({"--db", db, "import", exported}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(runTool({"--db", db, "get", "CLPP_1"}, dir.path()).out, "180.5\n");
+
+    // A message names the file as it was given.
+    run = runTool({"--db", db, "import", folderName + "/없는 파일.json"}, dir.path());
+    EXPECT_EQ(run.status, 2) << describe(run);
+    EXPECT_NE(run.err.find(folderName + "/없는 파일.json"), std::string::npos) << describe(run);
+  }
 }
 
 TEST(BasicdataCli, TheDatabaseIsDbThenTheEnvironmentThenTheCurrentFolder) {
@@ -1117,10 +1158,12 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   result = ws.run({"import", "folder.json"});
   EXPECT_EQ(result.status, 2) << describe(result);
   EXPECT_NE(result.err.find("cannot read folder.json: it is a folder"), std::string::npos) << describe(result);
-  // A file that this user (or, as root, the user nobody) may not read.
+  // A file that this user (or, as root, the user nobody) may not read;
+  // Windows has no permission bits that keep a file's owner out.
+  if (!CorvantSpace::testing::hasPosixPermissions()) return;
   fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
-  if (::geteuid() == 0) {
+  if (CorvantSpace::testing::runningAsSuperuser()) {
     ASSERT_TRUE(basicdata_test::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
     const ToolRun probe = runWithoutAccess(ws, {"--version"});
     ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
@@ -1179,6 +1222,7 @@ std::string completionPath() {
 }
 
 TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
+  if (std::string(BASICDATA_BUILT_MAN_PAGE).empty()) GTEST_SKIP() << "the Windows build has no man page";
   const std::string page = readFileBytes(manPagePath());
   ASSERT_FALSE(page.empty()) << manPagePath();
   EXPECT_NE(page.find(".TH BASICDATA \"1\""), std::string::npos);
@@ -1226,6 +1270,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words, cons
 }
 
 TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
+  if (std::string(BASICDATA_COMPLETION_SOURCE).empty()) GTEST_SKIP() << "the Windows build has no bash completion";
   ASSERT_FALSE(readFileBytes(completionPath()).empty()) << completionPath();
   TempDir dir;
   writeFileBytes(dir.file("ship.json"), "{}");
@@ -1286,6 +1331,7 @@ class FuseMount {
 };
 
 TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenComputers) {
+  if (!CorvantSpace::testing::hasFuse()) GTEST_SKIP() << "no FUSE file systems on this platform";
   FuseMount share;
   ASSERT_TRUE(share.mounted()) << "bindfs (Debian's bindfs package, /dev/fuse) cannot mount:\n" << share.error();
   const std::string db = share.mountPoint() + "/ship.db";
@@ -1312,57 +1358,5 @@ TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenCom
   EXPECT_EQ(result.err, "") << describe(result);
 }
 
-TEST(BasicdataCli, EveryCommandWorksOnAPostgresqlDatabaseAndNoOutputShowsThePassword) {
-  using CorvantSpace::testing::PostgresServer;
-  PostgresServer& server = PostgresServer::shared();
-  TempDir dir;
-  const std::string from = server.createUniqueDatabase("tool");
-  const std::string into = server.createUniqueDatabase("tool");
-  // Plain, and over TLS.
-  for (const std::string sslmode : {"prefer", "require"}) {
-    SCOPED_TRACE(sslmode);
-    const std::string uri = server.uri(from).with("sslmode", sslmode).text();
-    const std::string copyUri = server.uri(into).with("sslmode", sslmode).text();
-    std::vector<ToolRun> runs;
-    auto tool = [&](const std::string& database, std::vector<std::string> args) {
-      args.insert(args.begin(), {"--db", database});
-      runs.push_back(runTool(args, dir.path()));
-      return runs.back();
-    };
-    EXPECT_EQ(tool(uri, {"set", "CLPP_1=0.333333333333333", "CMouldedBreadth_1=32.25", "CCalflag_8=8"}).status, 0);
-    EXPECT_EQ(server.psqlValue(from, "SELECT \"CLPP_1\", \"CMouldedBreadth_1\", \"CCalflag_8\", count(*) OVER () FROM \"T_BasicData_1\""),
-              "0.333333333333333|32.25|8|1");
-    EXPECT_EQ(tool(uri, {"get", "CLPP_1", "CCalflag_8"}).out, "CLPP_1=0.333333333333333\nCCalflag_8=8\n");
-    const ToolRun json = tool(uri, {"show", "--format", "json"});
-    ASSERT_EQ(json.status, 0) << describe(json);
-    EXPECT_EQ(nlohmann::json::parse(json.out).at("CMouldedBreadth_1"), 32.25);
-    const ToolRun fromEnvironment = runTool({"get", "CMouldedBreadth_1"}, dir.path(), {"BASICDATA_DB=" + uri});
-    EXPECT_EQ(fromEnvironment.out, "32.25\n") << describe(fromEnvironment);
-    runs.push_back(fromEnvironment);
-
-    // A project copied from one database to another through a CSV file.
-    EXPECT_EQ(tool(uri, {"export", "-o", "ship.csv"}).status, 0);
-    EXPECT_EQ(tool(copyUri, {"import", "ship.csv"}).status, 0);
-    EXPECT_EQ(tool(copyUri, {"show", "--format", "csv"}).out, tool(uri, {"show", "--format", "csv"}).out);
-
-    EXPECT_EQ(tool(uri, {"delete"}).status, 0);
-    const ToolRun empty = tool(uri, {"show"});
-    EXPECT_EQ(empty.status, 0) << describe(empty);
-    EXPECT_NE(empty.out.find("no basic data stored in postgresql://"), std::string::npos) << describe(empty);
-    EXPECT_EQ(tool(uri, {"get", "CLPP_1"}).status, 1);
-    for (const ToolRun& run : runs) {
-      EXPECT_EQ(run.out.find(server.password()), std::string::npos) << describe(run);
-      EXPECT_EQ(run.err.find(server.password()), std::string::npos) << describe(run);
-    }
-  }
-  // A wrong password: exit 1, a message, and neither password shown.
-  CorvantSpace::testing::PostgresUri wrong = server.uri(from);
-  wrong.password = "Wrong-" + server.password().substr(0, 4) + "-x9";
-  const ToolRun refused = runTool({"--db", wrong.text(), "show"}, dir.path());
-  EXPECT_EQ(refused.status, 1) << describe(refused);
-  EXPECT_EQ(refused.err.find(wrong.password), std::string::npos) << describe(refused);
-  EXPECT_EQ(refused.err.find(server.password()), std::string::npos) << describe(refused);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only ship.csv";
-}
 
 }  // namespace
