@@ -11,6 +11,8 @@
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/StoredRows.h"
+#include "tools/basicdata/file_names.h"
+#include "tools/basicdata/shared_file_notice.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
@@ -31,22 +33,17 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// Texts that name a database server rather than a file.
-bool isServerUri(std::string_view text) {
-  return startsWith(text, "postgresql://") || startsWith(text, "postgres://");
-}
-
 enum class FileState { missing, empty, present };
 
 // What is at `path`. Anything that is not plainly missing or an empty file
 // (a folder, a file without access) is "present": the framework reports it.
 FileState fileState(const std::string& path) {
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const fs::file_status status = fs::status(fileNamed(path), ec);
   if (status.type() == fs::file_type::not_found) return FileState::missing;
   if (ec) return FileState::present;
   if (fs::is_regular_file(status)) {
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(fileNamed(path), ec);
     if (!ec && size == 0) return FileState::empty;
   }
   return FileState::present;
@@ -75,14 +72,14 @@ int resolveDatabase(const Invocation& invocation, Project& project) {
   std::string path = kDefaultDatabase;
   std::string source = "--db";
   if (invocation.databaseGiven) {
-    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name");
+    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
     path = invocation.database;
   } else if (const char* fromEnvironment = std::getenv("BASICDATA_DB");
              fromEnvironment != nullptr && *fromEnvironment != '\0') {
     path = fromEnvironment;
     source = "BASICDATA_DB";
   }
-  project.onServer = isServerUri(path);
+  project.onServer = InstanceDataManager::isServerTarget(path);
   if (path == ":memory:") {
     return fail(kExitBadInput, source + " :memory: is refused: a database in memory vanishes when basicdata "
                                         "ends. Give a file (./:memory: for a file of that name)");
@@ -142,6 +139,10 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
     return fail(kExitFailure, opened.msg);
   }
   if (project.onServer) project.path = InstanceDataManager::instance()->path();  // its password masked
+  if (!project.sharedFileSystemNoted) {
+    project.sharedFileSystemNoted = true;  // a second try (a busy file) says nothing again
+    noteSharedFileSystem(project.path, InstanceDataManager::instance()->sharedFileSystem());
+  }
 
   if ((command.needs & kWrites) == 0) {
     const ResultMsg loaded = loadProject(command, project);
