@@ -2,10 +2,14 @@
 // PostgreSQL server (PostgresServer) with a database "ship", for tests that
 // are scripts rather than C++ (the installed package's host). COMMAND finds
 // the server in its environment:
-//   CORVANT_TEST_PG_URI   a postgresql:// URI of the plain login role
-//   PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE   the superuser, for psql
+//   CORVANT_TEST_PG_URI   a postgresql:// URI of the plain login role,
+//                         without its password
+//   PGHOST PGPORT PGUSER PGDATABASE   the superuser, for psql
+//   PGPASSFILE            a password file with both roles' passwords, so
+//                         that no password is on a command line or in a URI
 // Answers COMMAND's exit status (125 when the server cannot be started, 127
 // when COMMAND cannot be run); the server is stopped in every case.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/test_support/PostgresServer.h"
@@ -29,6 +36,16 @@ int main(int argc, char** argv) {
   try {
     PostgresServer server;
     server.createDatabase("ship");
+    const std::string passFile = server.dataDir() + "/../pgpass";
+    {
+      std::ofstream out(passFile, std::ios::trunc);
+      for (const auto& login : {std::make_pair(server.role(), server.password()),
+                                std::make_pair(server.adminRole(), server.adminPassword())}) {
+        out << server.host() << ':' << server.port() << ":*:" << login.first << ':' << login.second << '\n';
+      }
+      if (!out) throw std::runtime_error("cannot write " + passFile);
+    }
+    chmod(passFile.c_str(), 0600);
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) {
@@ -36,11 +53,12 @@ int main(int argc, char** argv) {
       return 125;
     }
     if (pid == 0) {
-      setenv("CORVANT_TEST_PG_URI", server.uri("ship").text().c_str(), 1);
+      setenv("CORVANT_TEST_PG_URI", server.uri("ship").withoutPassword().text().c_str(), 1);
       setenv("PGHOST", server.host().c_str(), 1);
       setenv("PGPORT", std::to_string(server.port()).c_str(), 1);
       setenv("PGUSER", server.adminRole().c_str(), 1);
-      setenv("PGPASSWORD", server.adminPassword().c_str(), 1);
+      setenv("PGPASSFILE", passFile.c_str(), 1);
+      unsetenv("PGPASSWORD");
       setenv("PGDATABASE", "ship", 1);
       execvp(argv[1], argv + 1);
       std::fprintf(stderr, "corvant_with_postgres: cannot run %s: %s\n", argv[1], std::strerror(errno));
