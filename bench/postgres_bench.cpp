@@ -6,8 +6,9 @@
 // the disk's.
 //
 //   save:     BEGIN, the advisory write lock and the read of the first row
-//             (one round trip); the upsert of the row (id and 44 values as
-//             parameters); COMMIT. Three round trips.
+//             (one round trip; the peer sends them as one pipeline of
+//             prepared statements); the upsert of the row (id and 44
+//             values as parameters); COMMIT. Three round trips.
 //   FindByID: one prepared SELECT by id, 45 columns read into a record.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -90,8 +91,8 @@ class RawPostgres {
     rawCheck(PQexec(m_conn, create.c_str()), m_conn, PGRES_COMMAND_OK, "create");
 
     const std::string columns = columnList();
-    m_beginAndFirst = "BEGIN; SELECT pg_catalog.pg_advisory_xact_lock(4711); SELECT " + columns +
-                      " FROM \"T_BasicData_1\" ORDER BY \"id\"";
+    prepare("lock", "SELECT pg_catalog.pg_advisory_xact_lock(4711)");
+    prepare("first", "SELECT " + columns + " FROM \"T_BasicData_1\" ORDER BY \"id\"");
     prepare("by_id", "SELECT " + columns + " FROM \"T_BasicData_1\" WHERE \"id\" = $1");
     std::string upsert = "INSERT INTO \"T_BasicData_1\" (" + columns + ") VALUES ($1::integer";
     for (int i = 0; i < kColumns; ++i) {
@@ -117,21 +118,30 @@ class RawPostgres {
   // write lock that reads the first stored row, takes over its id and
   // upserts the record. False (and the reason in `error`) on failure.
   bool save(RawBasicData& record, std::string& error) {
-    if (!PQsendQuery(m_conn, m_beginAndFirst.c_str())) return fail(error);
+    // BEGIN, the lock and the read of the first row in one round trip.
+    if (!PQenterPipelineMode(m_conn) || !PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQsendQueryPrepared(m_conn, "lock", 0, nullptr, nullptr, nullptr, 0) ||
+        !PQsendQueryPrepared(m_conn, "first", 0, nullptr, nullptr, nullptr, 0) || !PQpipelineSync(m_conn)) {
+      PQexitPipelineMode(m_conn);
+      return fail(error);
+    }
     bool ok = true;
-    while (PGresult* result = PQgetResult(m_conn)) {
-      const ExecStatusType status = PQresultStatus(result);
-      if (status == PGRES_TUPLES_OK && PQnfields(result) == kColumns + 1) {
-        if (PQntuples(result) > 0) {
+    for (int query = 0; query < 3; ++query) {
+      while (PGresult* result = PQgetResult(m_conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) ok = false;
+        if (query == 2 && status == PGRES_TUPLES_OK && PQntuples(result) > 0) {
           RawBasicData stored;
           readRow(result, stored);
           record.id = stored.id;
         }
-      } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        ok = false;
+        PQclear(result);
       }
-      PQclear(result);
     }
+    PGresult* sync = PQgetResult(m_conn);  // the end of the pipeline
+    if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC) ok = false;
+    PQclear(sync);
+    if (!PQexitPipelineMode(m_conn)) ok = false;
     if (!ok) return rollback(error);
 
     char texts[kColumns + 1][32];
@@ -195,7 +205,6 @@ class RawPostgres {
   }
 
   PGconn* m_conn;
-  std::string m_beginAndFirst;
 };
 
 // ---- the shared set-up ---------------------------------------------------
