@@ -6,52 +6,101 @@ namespace CorvantSpace {
 
 namespace {
 
-// Slot order: the record's member order, which is also the row's.
+using Group = BasicDataGroup;
+
+constexpr BasicDataColumn real(const char* name, double BasicDataDAO::*member, Group group, const char* unit,
+                               const char* description) {
+  return {name, kColumnReal, nullptr, member, group, unit, description};
+}
+constexpr BasicDataColumn integer(const char* name, int BasicDataDAO::*member, const char* description) {
+  return {name, kColumnInteger, member, nullptr, Group::CodesAndFlags, "", description};
+}
+
+// Slot order: the record's member order, which is also the row's. Draughts
+// and heights are measured from the baseline (top of keel), moulded.
 const BasicDataColumn kColumns[kBasicDataColumnCount] = {
-    {"CAWL_49", 3, nullptr, &BasicDataDAO::CAWL_49},
-    {"CAdk_49", 3, nullptr, &BasicDataDAO::CAdk_49},
-    {"CB1_49", 3, nullptr, &BasicDataDAO::CB1_49},
-    {"CBallastDraught_1", 3, nullptr, &BasicDataDAO::CBallastDraught_1},
-    {"CBilgeKeel_1", 1, &BasicDataDAO::CBilgeKeel_1, nullptr},
-    {"CBlockCoefficient_1", 3, nullptr, &BasicDataDAO::CBlockCoefficient_1},
-    {"CBlockCoefficient_Tbal_49", 3, nullptr, &BasicDataDAO::CBlockCoefficient_Tbal_49},
-    {"CCalflag_8", 1, &BasicDataDAO::CCalflag_8, nullptr},
-    {"CD1Distance_1", 3, nullptr, &BasicDataDAO::CD1Distance_1},
-    {"CDeepestEquilibriumWaterline_49", 3, nullptr, &BasicDataDAO::CDeepestEquilibriumWaterline_49},
-    {"CDesignDraught_1", 3, nullptr, &BasicDataDAO::CDesignDraught_1},
-    {"CDesignDraughtDeadweight_1", 3, nullptr, &BasicDataDAO::CDesignDraughtDeadweight_1},
-    {"CDesignDraughtDisplace_1", 3, nullptr, &BasicDataDAO::CDesignDraughtDisplace_1},
-    {"CDesignSpeed_1", 3, nullptr, &BasicDataDAO::CDesignSpeed_1},
-    {"CEmeBallDraught_1", 3, nullptr, &BasicDataDAO::CEmeBallDraught_1},
-    {"CFPLLtoFPDistance_1", 3, nullptr, &BasicDataDAO::CFPLLtoFPDistance_1},
-    {"CFPMinDraught_1", 3, nullptr, &BasicDataDAO::CFPMinDraught_1},
-    {"CFPSlamDraughtEmpty_1", 3, nullptr, &BasicDataDAO::CFPSlamDraughtEmpty_1},
-    {"CFPSlamDraughtFull_1", 3, nullptr, &BasicDataDAO::CFPSlamDraughtFull_1},
-    {"CFreeboardType_1", 1, &BasicDataDAO::CFreeboardType_1, nullptr},
-    {"CFreeboardlength_1", 3, nullptr, &BasicDataDAO::CFreeboardlength_1},
-    {"CFullLoadDraught_1", 3, nullptr, &BasicDataDAO::CFullLoadDraught_1},
-    {"CHeavyBallastDraught_1", 3, nullptr, &BasicDataDAO::CHeavyBallastDraught_1},
-    {"CKeelthick_1", 3, nullptr, &BasicDataDAO::CKeelthick_1},
-    {"CLPP_1", 3, nullptr, &BasicDataDAO::CLPP_1},
-    {"CLWL_1", 3, nullptr, &BasicDataDAO::CLWL_1},
-    {"CLengthOverall_1", 3, nullptr, &BasicDataDAO::CLengthOverall_1},
-    {"CLightShipWeight_1", 3, nullptr, &BasicDataDAO::CLightShipWeight_1},
-    {"CMainOperateArea_49", 1, &BasicDataDAO::CMainOperateArea_49, nullptr},
-    {"CMaxAngleMorethan40_49", 1, &BasicDataDAO::CMaxAngleMorethan40_49, nullptr},
-    {"CMinimumDraughtAP_49", 3, nullptr, &BasicDataDAO::CMinimumDraughtAP_49},
-    {"CMinimumDraughtFP_49", 3, nullptr, &BasicDataDAO::CMinimumDraughtFP_49},
-    {"CMldDsipAtSD_1", 3, nullptr, &BasicDataDAO::CMldDsipAtSD_1},
-    {"CMouldedBreadth_1", 3, nullptr, &BasicDataDAO::CMouldedBreadth_1},
-    {"CMouldedDepth_1", 3, nullptr, &BasicDataDAO::CMouldedDepth_1},
-    {"COuterPlaThick_1", 3, nullptr, &BasicDataDAO::COuterPlaThick_1},
-    {"CRudderStockFlag_1", 1, &BasicDataDAO::CRudderStockFlag_1, nullptr},
-    {"CRuleLength_1", 3, nullptr, &BasicDataDAO::CRuleLength_1},
-    {"CScantlingDraught_1", 3, nullptr, &BasicDataDAO::CScantlingDraught_1},
-    {"CSummerDeadweight_1", 3, nullptr, &BasicDataDAO::CSummerDeadweight_1},
-    {"CSummerLoadLDraught_7", 3, nullptr, &BasicDataDAO::CSummerLoadLDraught_7},
-    {"CWaterlineCoefficient_Tbal_49", 3, nullptr, &BasicDataDAO::CWaterlineCoefficient_Tbal_49},
-    {"CWaterlineCoefficient_Tsc_49", 3, nullptr, &BasicDataDAO::CWaterlineCoefficient_Tsc_49},
-    {"CZf_49", 3, nullptr, &BasicDataDAO::CZf_49},
+    real("CAWL_49", &BasicDataDAO::CAWL_49, Group::HullForm, "",
+         "A_WL, a waterline or waterplane figure of the rule calculations, as the platform uses it "
+         "(meaning and unit not certain)"),
+    real("CAdk_49", &BasicDataDAO::CAdk_49, Group::RuleData, "",
+         "A_dk, a deck figure of the rule calculations, as the platform uses it (meaning and unit not certain)"),
+    real("CB1_49", &BasicDataDAO::CB1_49, Group::RuleData, "",
+         "B1, a breadth figure of the rule calculations, as the platform uses it (meaning and unit not certain)"),
+    real("CBallastDraught_1", &BasicDataDAO::CBallastDraught_1, Group::Draughts, "m",
+         "Draught in the normal ballast condition"),
+    integer("CBilgeKeel_1", &BasicDataDAO::CBilgeKeel_1, "Bilge keels fitted: 1 yes, 0 no"),
+    real("CBlockCoefficient_1", &BasicDataDAO::CBlockCoefficient_1, Group::HullForm, "",
+         "Block coefficient C_B, moulded, at the design draught"),
+    real("CBlockCoefficient_Tbal_49", &BasicDataDAO::CBlockCoefficient_Tbal_49, Group::HullForm, "",
+         "Block coefficient C_B at the ballast draught"),
+    integer("CCalflag_8", &BasicDataDAO::CCalflag_8,
+            "Calculation flag, as the platform uses it (its codes are the platform's)"),
+    real("CD1Distance_1", &BasicDataDAO::CD1Distance_1, Group::RuleData, "m",
+         "Distance D1, as the platform uses it (meaning not certain)"),
+    real("CDeepestEquilibriumWaterline_49", &BasicDataDAO::CDeepestEquilibriumWaterline_49, Group::Draughts, "m",
+         "Height of the deepest equilibrium waterline in the damaged (flooded) condition above the baseline"),
+    real("CDesignDraught_1", &BasicDataDAO::CDesignDraught_1, Group::Draughts, "m", "Design draught T"),
+    real("CDesignDraughtDeadweight_1", &BasicDataDAO::CDesignDraughtDeadweight_1, Group::WeightsAndDisplacement,
+         "t", "Deadweight at the design draught"),
+    real("CDesignDraughtDisplace_1", &BasicDataDAO::CDesignDraughtDisplace_1, Group::WeightsAndDisplacement, "t",
+         "Displacement at the design draught"),
+    real("CDesignSpeed_1", &BasicDataDAO::CDesignSpeed_1, Group::Speed, "kn", "Design (service) speed V"),
+    real("CEmeBallDraught_1", &BasicDataDAO::CEmeBallDraught_1, Group::Draughts, "m",
+         "Draught in a further ballast condition (\"EmeBall\": emergency ballast, as the platform uses it)"),
+    real("CFPLLtoFPDistance_1", &BasicDataDAO::CFPLLtoFPDistance_1, Group::RuleData, "m",
+         "Distance from the load-line forward perpendicular (fore end of the freeboard length) to the FP"),
+    real("CFPMinDraught_1", &BasicDataDAO::CFPMinDraught_1, Group::Draughts, "m", "Minimum draught at the FP"),
+    real("CFPSlamDraughtEmpty_1", &BasicDataDAO::CFPSlamDraughtEmpty_1, Group::Draughts, "m",
+         "Draught at the FP for bottom slamming, ballast tanks in the slamming region empty"),
+    real("CFPSlamDraughtFull_1", &BasicDataDAO::CFPSlamDraughtFull_1, Group::Draughts, "m",
+         "Draught at the FP for bottom slamming, ballast tanks in the slamming region full"),
+    integer("CFreeboardType_1", &BasicDataDAO::CFreeboardType_1,
+            "Freeboard type under the load-line rules (type A or B), as the platform codes it"),
+    real("CFreeboardlength_1", &BasicDataDAO::CFreeboardlength_1, Group::RuleData, "m",
+         "Freeboard length L_LL of the load-line rules"),
+    real("CFullLoadDraught_1", &BasicDataDAO::CFullLoadDraught_1, Group::Draughts, "m",
+         "Draught in the full load condition"),
+    real("CHeavyBallastDraught_1", &BasicDataDAO::CHeavyBallastDraught_1, Group::Draughts, "m",
+         "Draught in the heavy ballast condition"),
+    real("CKeelthick_1", &BasicDataDAO::CKeelthick_1, Group::RuleData, "mm", "Thickness of the keel plate"),
+    real("CLPP_1", &BasicDataDAO::CLPP_1, Group::MainDimensions, "m", "Length between perpendiculars L_pp"),
+    real("CLWL_1", &BasicDataDAO::CLWL_1, Group::MainDimensions, "m", "Length on the waterline L_WL"),
+    real("CLengthOverall_1", &BasicDataDAO::CLengthOverall_1, Group::MainDimensions, "m", "Length overall L_OA"),
+    real("CLightShipWeight_1", &BasicDataDAO::CLightShipWeight_1, Group::WeightsAndDisplacement, "t",
+         "Lightship weight"),
+    integer("CMainOperateArea_49", &BasicDataDAO::CMainOperateArea_49,
+            "Main operating area (sea area of the wave loads), as the platform codes it"),
+    integer("CMaxAngleMorethan40_49", &BasicDataDAO::CMaxAngleMorethan40_49,
+            "Whether an angle of the stability calculation exceeds 40 degrees: 1 yes, 0 no, as the platform uses it"),
+    real("CMinimumDraughtAP_49", &BasicDataDAO::CMinimumDraughtAP_49, Group::Draughts, "m",
+         "Minimum draught at the AP"),
+    real("CMinimumDraughtFP_49", &BasicDataDAO::CMinimumDraughtFP_49, Group::Draughts, "m",
+         "Minimum draught at the FP (as the rule calculations use it)"),
+    real("CMldDsipAtSD_1", &BasicDataDAO::CMldDsipAtSD_1, Group::WeightsAndDisplacement, "t",
+         "Moulded displacement at the scantling draught (\"SD\")"),
+    real("CMouldedBreadth_1", &BasicDataDAO::CMouldedBreadth_1, Group::MainDimensions, "m", "Moulded breadth B"),
+    real("CMouldedDepth_1", &BasicDataDAO::CMouldedDepth_1, Group::MainDimensions, "m", "Moulded depth D"),
+    real("COuterPlaThick_1", &BasicDataDAO::COuterPlaThick_1, Group::RuleData, "mm",
+         "Thickness of the outer (shell) plating"),
+    integer("CRudderStockFlag_1", &BasicDataDAO::CRudderStockFlag_1,
+            "Rudder stock flag: 1 yes, 0 no, as the platform uses it (meaning not certain)"),
+    real("CRuleLength_1", &BasicDataDAO::CRuleLength_1, Group::RuleData, "m", "Rule length L of the class rules"),
+    real("CScantlingDraught_1", &BasicDataDAO::CScantlingDraught_1, Group::Draughts, "m", "Scantling draught T_sc"),
+    real("CSummerDeadweight_1", &BasicDataDAO::CSummerDeadweight_1, Group::WeightsAndDisplacement, "t",
+         "Deadweight at the summer load line"),
+    real("CSummerLoadLDraught_7", &BasicDataDAO::CSummerLoadLDraught_7, Group::Draughts, "m",
+         "Summer load-line draught"),
+    real("CWaterlineCoefficient_Tbal_49", &BasicDataDAO::CWaterlineCoefficient_Tbal_49, Group::HullForm, "",
+         "Waterplane coefficient C_W at the ballast draught"),
+    real("CWaterlineCoefficient_Tsc_49", &BasicDataDAO::CWaterlineCoefficient_Tsc_49, Group::HullForm, "",
+         "Waterplane coefficient C_W at the scantling draught"),
+    real("CZf_49", &BasicDataDAO::CZf_49, Group::RuleData, "m",
+         "Z_f, a height above the baseline used by the rule calculations, as the platform uses it "
+         "(meaning not certain)"),
+};
+
+constexpr const char* kGroupNames[kBasicDataGroupCount] = {
+    "main dimensions", "draughts", "hull form", "weights and displacement", "speed", "rule data", "codes and flags",
 };
 
 }  // namespace
@@ -64,6 +113,25 @@ const BasicDataColumn* findBasicDataColumn(const char* name) {
     if (std::strcmp(column.name, name) == 0) return &column;
   }
   return nullptr;
+}
+
+const BasicDataColumn* basicDataColumnOf(double BasicDataDAO::*member) {
+  for (const BasicDataColumn& column : kColumns) {
+    if (!column.isInteger() && column.realMember == member) return &column;
+  }
+  return nullptr;
+}
+
+const BasicDataColumn* basicDataColumnOf(int BasicDataDAO::*member) {
+  for (const BasicDataColumn& column : kColumns) {
+    if (column.isInteger() && column.intMember == member) return &column;
+  }
+  return nullptr;
+}
+
+const char* basicDataGroupName(BasicDataGroup group) {
+  const auto index = static_cast<std::size_t>(group);
+  return index < kBasicDataGroupCount ? kGroupNames[index] : "";
 }
 
 }  // namespace CorvantSpace

@@ -1,5 +1,6 @@
 #include "basic_data/BasicDataMapper.h"
 
+#include <cmath>
 #include <memory>
 
 #include "basic_data/BasicDataColumns.h"
@@ -7,6 +8,23 @@
 #include "string_helper/StringHelper.h"
 
 namespace CorvantSpace {
+
+namespace {
+
+// The text of a real member: its 15 significant digits. The four largest
+// finite magnitudes have a 15-digit text above the largest double, which
+// would read back as infinity; they are written as the largest 15-digit text
+// that reads back finite, so that a finite value stays finite.
+constexpr double kLargestFinite15Digits = 1.79769313486231e308;
+
+std::string realText(double value) {
+  if (std::isfinite(value) && std::fabs(value) > kLargestFinite15Digits) {
+    return value < 0 ? "-1.79769313486231e+308" : "1.79769313486231e+308";
+  }
+  return StringHelper::doubleTostring(value);
+}
+
+}  // namespace
 
 BasicDataMapper::BasicDataMapper() { m_tableName = kBasicDataTableName; }
 
@@ -20,7 +38,7 @@ int BasicDataMapper::daoToRecord(TableRecord& record, DAO* dao) {
     record.columnNames[i] = column.name;
     record.columnTypes[i] = column.typeCode;
     record.columnValues[i] = column.isInteger() ? StringHelper::int2String(data->*column.intMember)
-                                                : StringHelper::doubleTostring(data->*column.realMember);
+                                                : realText(data->*column.realMember);
   }
   return 0;
 }

@@ -153,11 +153,11 @@ std::size_t bytesWritten(const std::vector<double>& values) {
 
 void BM_doubleTostring_StringHelper(benchmark::State& state, int set) {
   const auto& values = doublesFor(set);
-    runOver(state, values, [](double v) { return StringHelper::doubleTostring(v); }, bytesWritten(values));
+  runOver(state, values, [](double v) { return StringHelper::doubleTostring(v); }, bytesWritten(values));
 }
 void BM_doubleTostring_ToChars(benchmark::State& state, int set) {
   const auto& values = doublesFor(set);
-    runOver(state, values, [](double v) {
+  runOver(state, values, [](double v) {
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
     return std::string(buffer, r.ptr);
@@ -165,7 +165,7 @@ void BM_doubleTostring_ToChars(benchmark::State& state, int set) {
 }
 void BM_doubleTostring_Snprintf(benchmark::State& state, int set) {
   const auto& values = doublesFor(set);
-    runOver(state, values, [](double v) {
+  runOver(state, values, [](double v) {
     char buffer[32];
     const int n = std::snprintf(buffer, sizeof buffer, "%.15g", v);
     return std::string(buffer, static_cast<std::size_t>(n));
@@ -173,7 +173,7 @@ void BM_doubleTostring_Snprintf(benchmark::State& state, int set) {
 }
 void BM_doubleTostring_Ostringstream(benchmark::State& state, int set) {
   const auto& values = doublesFor(set);
-    runOver(state, values, [](double v) {
+  runOver(state, values, [](double v) {
     std::ostringstream out;
     out.precision(15);
     out << v;
@@ -182,7 +182,7 @@ void BM_doubleTostring_Ostringstream(benchmark::State& state, int set) {
 }
 void BM_doubleTostring_Fmt(benchmark::State& state, int set) {
   const auto& values = doublesFor(set);
-    runOver(state, values, [](double v) { return fmt::format("{:.15g}", v); }, bytesWritten(values));
+  runOver(state, values, [](double v) { return fmt::format("{:.15g}", v); }, bytesWritten(values));
 }
 BENCHMARK_CAPTURE(BM_doubleTostring_StringHelper, engineering, 0);
 BENCHMARK_CAPTURE(BM_doubleTostring_StringHelper, random, 1);
@@ -195,80 +195,64 @@ BENCHMARK_CAPTURE(BM_doubleTostring_Ostringstream, random, 1);
 BENCHMARK_CAPTURE(BM_doubleTostring_Fmt, engineering, 0);
 BENCHMARK_CAPTURE(BM_doubleTostring_Fmt, random, 1);
 
-// ---- stringTodouble ----------------------------------------------------------
+// ---- stringTodouble, string2int, string2long -------------------------------
 
 // The library's parsers take their text by value, as their interface
-// prescribes, so a caller with a string in hand copies it for each call (for
-// texts beyond 15 bytes with an allocation). The *ByValue peers pay the same:
-// the peer behind an out-of-line function that takes std::string by value.
-// They show how much of the distance to a peer is that copy.
+// prescribes, and a host calls them with a std::string it keeps: every call
+// copies the text (for texts beyond 15 bytes with an allocation). Each peer
+// is called the same way, behind an out-of-line function that takes a
+// std::string by value, so that both sides pay the same copy and the ratio
+// compares the parsers.
 #if defined(__GNUC__) || defined(__clang__)
 #define CORVANT_BENCH_NOINLINE __attribute__((noinline))
 #else
 #define CORVANT_BENCH_NOINLINE
 #endif
 
-CORVANT_BENCH_NOINLINE double fromCharsByValue(std::string t) {
+CORVANT_BENCH_NOINLINE double fromChars(std::string t) {
   double v = 0;
   std::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }
-CORVANT_BENCH_NOINLINE double fastFloatByValue(std::string t) {
+CORVANT_BENCH_NOINLINE double fastFloat(std::string t) {
   double v = 0;
   fast_float::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }
-CORVANT_BENCH_NOINLINE int intFromCharsByValue(std::string t) {
+CORVANT_BENCH_NOINLINE double strtodOf(std::string t) { return std::strtod(t.c_str(), nullptr); }
+CORVANT_BENCH_NOINLINE double istringstreamOf(std::string t) {
+  std::istringstream in(t);
+  double v = 0;
+  in >> v;
+  return v;
+}
+CORVANT_BENCH_NOINLINE int intFromChars(std::string t) {
   int v = 0;
   std::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }
-CORVANT_BENCH_NOINLINE long longFromCharsByValue(std::string t) {
+CORVANT_BENCH_NOINLINE long longFromChars(std::string t) {
   long v = 0;
   std::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }
+CORVANT_BENCH_NOINLINE int atoiOf(std::string t) { return std::atoi(t.c_str()); }
+CORVANT_BENCH_NOINLINE long strtolOf(std::string t) { return std::strtol(t.c_str(), nullptr, 10); }
+
+// Every parser gets the same lvalue, as a host hands it over.
+template <typename Parse>
+void parseOver(benchmark::State& state, const std::vector<std::string>& texts, Parse parse) {
+  runOver(state, texts, [&](const std::string& t) { return parse(t); }, bytesOf(texts));
+}
 
 void BM_stringTodouble_StringHelper(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-    runOver(state, texts, [](const std::string& t) { return StringHelper::stringTodouble(t); }, bytesOf(texts));
+  parseOver(state, textsFor(set), &StringHelper::stringTodouble);
 }
-void BM_stringTodouble_FromChars(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-    runOver(state, texts, [](const std::string& t) {
-    double v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-  }, bytesOf(texts));
-}
-void BM_stringTodouble_FastFloat(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-    runOver(state, texts, [](const std::string& t) {
-    double v = 0;
-    fast_float::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-  }, bytesOf(texts));
-}
-void BM_stringTodouble_FromCharsByValue(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-  runOver(state, texts, [](const std::string& t) { return fromCharsByValue(t); }, bytesOf(texts));
-}
-void BM_stringTodouble_FastFloatByValue(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-  runOver(state, texts, [](const std::string& t) { return fastFloatByValue(t); }, bytesOf(texts));
-}
-void BM_stringTodouble_Strtod(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-    runOver(state, texts, [](const std::string& t) { return std::strtod(t.c_str(), nullptr); }, bytesOf(texts));
-}
+void BM_stringTodouble_FromChars(benchmark::State& state, int set) { parseOver(state, textsFor(set), &fromChars); }
+void BM_stringTodouble_FastFloat(benchmark::State& state, int set) { parseOver(state, textsFor(set), &fastFloat); }
+void BM_stringTodouble_Strtod(benchmark::State& state, int set) { parseOver(state, textsFor(set), &strtodOf); }
 void BM_stringTodouble_Istringstream(benchmark::State& state, int set) {
-  const auto& texts = textsFor(set);
-    runOver(state, texts, [](const std::string& t) {
-    std::istringstream in(t);
-    double v = 0;
-    in >> v;
-    return v;
-  }, bytesOf(texts));
+  parseOver(state, textsFor(set), &istringstreamOf);
 }
 BENCHMARK_CAPTURE(BM_stringTodouble_StringHelper, engineering, 0);
 BENCHMARK_CAPTURE(BM_stringTodouble_StringHelper, random, 1);
@@ -276,70 +260,27 @@ BENCHMARK_CAPTURE(BM_stringTodouble_FromChars, engineering, 0);
 BENCHMARK_CAPTURE(BM_stringTodouble_FromChars, random, 1);
 BENCHMARK_CAPTURE(BM_stringTodouble_FastFloat, engineering, 0);
 BENCHMARK_CAPTURE(BM_stringTodouble_FastFloat, random, 1);
-BENCHMARK_CAPTURE(BM_stringTodouble_FromCharsByValue, engineering, 0);
-BENCHMARK_CAPTURE(BM_stringTodouble_FromCharsByValue, random, 1);
-BENCHMARK_CAPTURE(BM_stringTodouble_FastFloatByValue, engineering, 0);
-BENCHMARK_CAPTURE(BM_stringTodouble_FastFloatByValue, random, 1);
 BENCHMARK_CAPTURE(BM_stringTodouble_Strtod, engineering, 0);
 BENCHMARK_CAPTURE(BM_stringTodouble_Strtod, random, 1);
 BENCHMARK_CAPTURE(BM_stringTodouble_Istringstream, engineering, 0);
 BENCHMARK_CAPTURE(BM_stringTodouble_Istringstream, random, 1);
 
-// ---- string2int, string2long -------------------------------------------------
-
-void BM_string2int_StringHelper(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return StringHelper::string2int(t); }, bytesOf(texts));
-}
+void BM_string2int_StringHelper(benchmark::State& state) { parseOver(state, integerTexts(), &StringHelper::string2int); }
+void BM_string2int_FromChars(benchmark::State& state) { parseOver(state, integerTexts(), &intFromChars); }
+void BM_string2int_Atoi(benchmark::State& state) { parseOver(state, integerTexts(), &atoiOf); }
+void BM_string2int_Strtol(benchmark::State& state) { parseOver(state, integerTexts(), &strtolOf); }
 void BM_string2long_StringHelper(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return StringHelper::string2long(t); }, bytesOf(texts));
+  parseOver(state, integerTexts(), &StringHelper::string2long);
 }
-void BM_string2int_FromChars(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) {
-    int v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-  }, bytesOf(texts));
-}
-void BM_string2int_Atoi(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return std::atoi(t.c_str()); }, bytesOf(texts));
-}
-void BM_string2int_Strtol(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return std::strtol(t.c_str(), nullptr, 10); }, bytesOf(texts));
-}
-void BM_string2long_FromChars(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) {
-    long v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-  }, bytesOf(texts));
-}
-void BM_string2int_FromCharsByValue(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return intFromCharsByValue(t); }, bytesOf(texts));
-}
-void BM_string2long_FromCharsByValue(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return longFromCharsByValue(t); }, bytesOf(texts));
-}
-void BM_string2long_Strtol(benchmark::State& state) {
-  const auto& texts = integerTexts();
-  runOver(state, texts, [](const std::string& t) { return std::strtol(t.c_str(), nullptr, 10); }, bytesOf(texts));
-}
+void BM_string2long_FromChars(benchmark::State& state) { parseOver(state, integerTexts(), &longFromChars); }
+void BM_string2long_Strtol(benchmark::State& state) { parseOver(state, integerTexts(), &strtolOf); }
 BENCHMARK(BM_string2int_StringHelper);
-BENCHMARK(BM_string2long_StringHelper);
 BENCHMARK(BM_string2int_FromChars);
 BENCHMARK(BM_string2int_Atoi);
 BENCHMARK(BM_string2int_Strtol);
+BENCHMARK(BM_string2long_StringHelper);
 BENCHMARK(BM_string2long_FromChars);
 BENCHMARK(BM_string2long_Strtol);
-BENCHMARK(BM_string2int_FromCharsByValue);
-BENCHMARK(BM_string2long_FromCharsByValue);
 
 // ---- int2String, long2String -------------------------------------------------
 

@@ -59,7 +59,7 @@ ResultMsg DAO::save(int /*reserved*/) {
   }
   if (row->tableName.empty()) row->tableName = mapper->getTableName();
   internal::Store* store = access.store();
-  ResultMsg saved = store ? checkedRow(*row) : internal::StoreAccess::notOpen();
+  ResultMsg saved = store ? checkedRow(*row) : access.notOpen();
   if (saved.ok()) saved = store->saveRow(*row, id);
   records.keep(std::move(row));
   return saved;
@@ -72,7 +72,7 @@ ResultMsg DAO::delself(int /*reserved*/) {
   if (!mapper) return noMapper(*this);
   internal::StoreAccess access(*manager);
   internal::Store* store = access.store();
-  if (!store) return internal::StoreAccess::notOpen();
+  if (!store) return access.notOpen();
   return store->deleteRows(mapper->getTableName(), &id);
 }
 
@@ -83,7 +83,7 @@ ResultMsg DAO::delAll(int /*reserved*/) {
   if (!mapper) return noMapper(*this);
   internal::StoreAccess access(*manager);
   internal::Store* store = access.store();
-  if (!store) return internal::StoreAccess::notOpen();
+  if (!store) return access.notOpen();
   return store->deleteRows(mapper->getTableName(), nullptr);
 }
 

@@ -50,7 +50,7 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
   Mapper& mapper = *access.mapper;
   internal::StoreAccess stored(*access.manager);
   internal::Store* store = stored.store();
-  if (!store) return internal::StoreAccess::notOpen();
+  if (!store) return stored.notOpen();
   // The row is the pool's; a read made from inside this one gets another.
   std::unique_ptr<TableRecord> row = stored.records().take();
   result = store->selectRows(mapper.getTableName(), id, order, *row, [&](TableRecord& read) -> ResultMsg {

@@ -18,16 +18,18 @@ struct Table {
   std::map<std::string, Entry, std::less<>> byName;
 };
 
+// Never destroyed: records saved or found from a global destructor, or from
+// a thread still running at exit, still find their class.
 Table& table() {
-  static Table instance;
-  return instance;
+  static Table* instance = new Table();
+  return *instance;
 }
 
 }  // namespace
 
 DAORegistry& DAORegistry::instance() {
-  static DAORegistry registry;
-  return registry;
+  static DAORegistry* registry = new DAORegistry();
+  return *registry;
 }
 
 bool DAORegistry::add(const std::string& className, Factory factory, const std::type_info& type) {

@@ -1,6 +1,9 @@
 #include "framework/InstanceDataManager.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "framework/RecordPool.h"
 #include "framework/StoreAccess.h"
@@ -14,6 +17,7 @@ struct InstanceDataManager::State {
   std::recursive_mutex mutex;
   std::unique_ptr<internal::Store> store;  // null while nothing is open
   int busyTimeoutMs = 10000;
+  bool closedAtExit = false;
   internal::RecordPool records;
 };
 
@@ -22,20 +26,48 @@ InstanceDataManager::InstanceDataManager() : m_state(std::make_unique<State>()) 
 InstanceDataManager::~InstanceDataManager() = default;
 
 InstanceDataManager* InstanceDataManager::instance() {
-  static InstanceDataManager manager;
-  return &manager;
+  // Never destroyed, so that a save from a global destructor or from a thread
+  // still running at exit finds a working manager; the connection is closed
+  // at exit instead (see closeAtExit).
+  static InstanceDataManager* const manager = [] {
+    InstanceDataManager* made = new InstanceDataManager();
+    std::atexit([] { InstanceDataManager::instance()->closeAtExit(); });
+    return made;
+  }();
+  return manager;
+}
+
+void InstanceDataManager::closeAtExit() {
+  // A thread still saving is waited for a moment. One that never lets go of
+  // the lock (on Windows, the other threads are ended before this runs) is
+  // left alone: the file then keeps its log beside it, and nothing saved is
+  // lost.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!m_state->mutex.try_lock()) {
+    if (std::chrono::steady_clock::now() > deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::lock_guard<std::recursive_mutex> lock(m_state->mutex, std::adopt_lock);
+  if (!m_state->store) return;
+  if (m_state->store->close().ok()) {
+    m_state->store.reset();
+    m_state->closedAtExit = true;
+  }
 }
 
 ResultMsg InstanceDataManager::open(const std::string& target) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
   ResultMsg closed = close();
-  if (!closed.ok()) return closed;
+  if (!closed.ok()) return ResultMsg{closed.code, "cannot open " + displayName(target) + ": " + closed.msg};
   ResultMsg failure;
   std::unique_ptr<internal::Store> store = internal::makeStore(target, failure);
   if (!store) return failure;
   store->setBusyTimeout(m_state->busyTimeoutMs);
   ResultMsg opened = store->open(target);
-  if (opened.ok()) m_state->store = std::move(store);
+  if (opened.ok()) {
+    m_state->store = std::move(store);
+    m_state->closedAtExit = false;
+  }
   return opened;
 }
 
@@ -68,7 +100,7 @@ void InstanceDataManager::setBusyTimeout(int milliseconds) {
 ResultMsg InstanceDataManager::runInTransaction(const std::function<ResultMsg()>& body) {
   internal::StoreAccess access(*this);
   internal::Store* store = access.store();
-  if (!store) return internal::StoreAccess::notOpen();
+  if (!store) return access.notOpen();
   return store->runInTransaction(body);
 }
 
@@ -81,6 +113,14 @@ StoreAccess::~StoreAccess() { m_state.mutex.unlock(); }
 Store* StoreAccess::store() const { return m_state.store.get(); }
 
 RecordPool& StoreAccess::records() const { return m_state.records; }
+
+ResultMsg StoreAccess::notOpen() const {
+  if (m_state.closedAtExit) {
+    return ResultMsg{ResultCode::kMisuse,
+                     "no database is open: the process is exiting, and its database was closed at exit"};
+  }
+  return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+}
 
 }  // namespace internal
 

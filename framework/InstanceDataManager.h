@@ -81,6 +81,9 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   struct State;  // the open store and its lock (internal)
 
   InstanceDataManager();
+  // Run once at exit: closes the connection (the manager itself is never
+  // destroyed, so that saves made later still get an answer).
+  void closeAtExit();
   std::unique_ptr<State> m_state;
 };
 

@@ -5,48 +5,26 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/decimal_tables.h"
+
 namespace CorvantSpace {
 
 namespace {
 
-// The powers of ten that a double holds exactly.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxDecimals = 22;
+using internal::kDigitPairs;
+using internal::kExactPowersOfTen;
+using internal::kLargestExactPowerOfTen;
+using internal::kPowersOfTen;
+
 // Digit strings below 2^50: the double next to a value n / 10^k is then less
 // than a quarter of 10^-k away, so at most one k-decimal text reads back to
 // it, and that text is the one the shortest-digits rule picks.
 constexpr double kDigitLimit = 1125899906842624.0;  // 2^50
 
-constexpr std::uint64_t kPow10Int[] = {1ull,
-                                       10ull,
-                                       100ull,
-                                       1000ull,
-                                       10000ull,
-                                       100000ull,
-                                       1000000ull,
-                                       10000000ull,
-                                       100000000ull,
-                                       1000000000ull,
-                                       10000000000ull,
-                                       100000000000ull,
-                                       1000000000000ull,
-                                       10000000000000ull,
-                                       100000000000000ull,
-                                       1000000000000000ull,
-                                       10000000000000000ull,
-                                       100000000000000000ull,
-                                       1000000000000000000ull};
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The number of decimal digits of 0 < n < 10^18.
 int digitCount(std::uint64_t n) {
   int count = 1;
-  while (count < 18 && n >= kPow10Int[count]) ++count;
+  while (count < 18 && n >= kPowersOfTen[count]) ++count;
   return count;
 }
 
@@ -87,9 +65,9 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
       std::memset(out + count, '0', static_cast<std::size_t>(exponent));
     } else if (integerDigits > 0) {
       const int fractionDigits = -exponent;
-      writeDigitsBefore(out + count + 1, digits % kPow10Int[fractionDigits], fractionDigits);
+      writeDigitsBefore(out + count + 1, digits % kPowersOfTen[fractionDigits], fractionDigits);
       out[integerDigits] = '.';
-      writeDigitsBefore(out + integerDigits, digits / kPow10Int[fractionDigits], integerDigits);
+      writeDigitsBefore(out + integerDigits, digits / kPowersOfTen[fractionDigits], integerDigits);
     } else {
       out[0] = '0';
       out[1] = '.';
@@ -99,9 +77,9 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
     return out + fixedLength;
   }
   if (count > 1) {
-    writeDigitsBefore(out + count + 1, digits % kPow10Int[count - 1], count - 1);
+    writeDigitsBefore(out + count + 1, digits % kPowersOfTen[count - 1], count - 1);
     out[1] = '.';
-    out[0] = static_cast<char>('0' + digits / kPow10Int[count - 1]);
+    out[0] = static_cast<char>('0' + digits / kPowersOfTen[count - 1]);
     out += count + 1;
   } else {
     *out++ = static_cast<char>('0' + digits);
@@ -134,19 +112,19 @@ char* writeShortRealText(char* first, double value) {
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binaryExponent = static_cast<int>(bits >> 52) - 1023;  // -1023 for subnormals
     int k = static_cast<int>((49 - binaryExponent) * 0.30103);
-    if (k > kMaxDecimals) k = kMaxDecimals;
+    if (k > kLargestExactPowerOfTen) k = kLargestExactPowerOfTen;
     // Magnitudes of 2^53 and more have no decimals to test; the scan below
     // must not index kPow10 below 0.
     if (k < -1) k = -1;
-    while (k >= 0 && magnitude * kPow10[k] >= kDigitLimit) --k;
-    while (k < kMaxDecimals && magnitude * kPow10[k + 1] < kDigitLimit) ++k;
+    while (k >= 0 && magnitude * kExactPowersOfTen[k] >= kDigitLimit) --k;
+    while (k < kLargestExactPowerOfTen && magnitude * kExactPowersOfTen[k + 1] < kDigitLimit) ++k;
     if (k >= 0) {
       // A text n / 10^k reads back to the value exactly when the correctly
       // rounded quotient of the exact doubles n and 10^k equals it; such an
       // n lies within a quarter of the product computed here.
-      const double scaled = magnitude * kPow10[k];
+      const double scaled = magnitude * kExactPowersOfTen[k];
       const std::int64_t n = static_cast<std::int64_t>(scaled + 0.5);
-      if (n != 0 && static_cast<double>(n) / kPow10[k] == magnitude) {
+      if (n != 0 && static_cast<double>(n) / kExactPowersOfTen[k] == magnitude) {
         std::uint64_t digits = static_cast<std::uint64_t>(n);
         int exponent = -k;
         // Trailing zeros off, in steps of 8, 4, 2 and 1 digits (constant

@@ -46,7 +46,7 @@ class Store {
   // each store its own kind). On failure nothing stays open and the message
   // names the target as path() would.
   virtual ResultMsg open(const std::string& target) = 0;
-  // Closes it. Refused (ResultCode::kMisuse) inside a transaction.
+  // Closes it. Refused (ResultCode::kLocked) inside a transaction.
   virtual ResultMsg close() = 0;
   // The open target as a user may see it (a password masked); "" when closed.
   virtual std::string path() const = 0;

@@ -28,8 +28,9 @@ class StoreAccess {
   Store* store() const;
   // The TableRecords that saves and reads reuse.
   RecordPool& records() const;
-  // The answer of an operation made with no database open.
-  static ResultMsg notOpen() { return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage}; }
+  // The answer of an operation made with no database open (also when the
+  // connection was closed at exit).
+  ResultMsg notOpen() const;
 
  private:
   InstanceDataManager::State& m_state;

@@ -3,7 +3,8 @@
 // a plain reference lookup (first slot of the exact name, all 80 slots,
 // whatever columnCount says) and the C library ("C" locale: strtoll clamped,
 // strtod) give. The record is then written back with daoToRecord, whose
-// texts must be "%d" and "%.15g" and read back to the same values.
+// texts must be "%d" and "%.15g" (a finite value never as a text that reads
+// back infinite) and read back to the same values.
 //
 // Input: byte 0 is the column count the row claims; then entries of
 // [slot byte][type byte][name selector][value length] and the value bytes.
@@ -139,6 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       std::snprintf(buffer, sizeof buffer, "%.15g", value);
+      // A finite value whose 15-digit text reads back as infinity is written
+      // as the largest 15-digit text that reads back finite.
+      if (std::isfinite(value) && std::isinf(std::strtod(buffer, nullptr))) {
+        std::snprintf(buffer, sizeof buffer, "%s", value < 0 ? "-1.79769313486231e+308" : "1.79769313486231e+308");
+      }
       FUZZ_CHECK(written->columnValues[i] == buffer, std::string(column.name) + " written as \"" +
                                                           escaped(written->columnValues[i]) + "\", not \"" + buffer +
                                                           "\"");

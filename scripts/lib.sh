@@ -58,7 +58,10 @@ run_ctest() {
   results=$(cd "$build_dir/gtest-results" && pwd)
   rm -rf "$results"
   mkdir -p "$results"
-  GTEST_OUTPUT="xml:$results/" ctest --test-dir "$build_dir" "$@"
+  local output="$results/"
+  # Under Wine the programs take the folder by its Windows name.
+  [ "$stage" = windows ] && output="$(winepath -w "$results")\\"
+  GTEST_OUTPUT="xml:$output" ctest --test-dir "$build_dir" "$@"
   "$CORVANT_ROOT/scripts/check-skips" "$results" "$stage"
 }
 
@@ -69,8 +72,13 @@ CORVANT_BUILD_PACKAGES=(
   libpq-dev
   libgtest-dev googletest
   libcli11-dev nlohmann-json3-dev
+  help2man  # the man page of basicdata, made at build time
   libicu-dev tzdata locales
   # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
   # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
   libpq-dev postgresql-15 postgresql-client-15 openssl
+  # The tool's drawing and data sheet are checked with xmllint and rendered
+  # in headless Chromium, whose PDF is read with pdftotext and whose PNG the
+  # test decodes with zlib.
+  chromium libxml2-utils poppler-utils zlib1g-dev
 )

@@ -1,5 +1,6 @@
 // StringHelper: path classification (pathType).
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "string_helper/StringHelper.h"
@@ -24,7 +25,14 @@ int StringHelper::pathType(std::string path) {
       line = "not file not directory";
     }
   }
-  std::cout << line << std::endl;
+  // The echo. A failed write (a bad stream, or one that throws on failure)
+  // leaves the answer as it is; the stream's state is the host's to see.
+  try {
+    std::cout << line << std::endl;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+  }
   return code;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace CorvantSpace {
-namespace number_text {
+namespace internal {
 
 constexpr int kSmallestPowerOfFive = -342;
 constexpr int kLargestPowerOfFive = 340;
@@ -701,7 +701,7 @@ alignas(64) inline constexpr std::uint64_t kPowersOfFive[] = {
     0xaf87023b9bf0ee6au, 0xeb8fad7c7f8680b4u,  // 5^340
 };
 
-}  // namespace number_text
+}  // namespace internal
 }  // namespace CorvantSpace
 
 #endif  // CORVANT_STRING_HELPER_POWERS_OF_FIVE_H

@@ -1,7 +1,10 @@
 // The record and its mapper: rows written and read, without a database.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 #include <typeinfo>
 
 #include "basic_data/BasicDataColumns.h"
@@ -125,6 +128,46 @@ TEST(BasicDataMapper, RealsTravelWithFifteenDigits) {
   EXPECT_EQ(read.CZf_49, 0.333333333333333);
   EXPECT_NE(read.CZf_49, 1.0 / 3.0);
   EXPECT_EQ(read.CCalflag_8, -2147483647 - 1);
+}
+
+// Texts of the values at the ends of the range. The four largest finite
+// magnitudes, whose 15-digit text would read back as infinity, are written as
+// the largest 15-digit text that reads back finite; the fifth already is it.
+TEST(BasicDataMapper, FiniteRealsStayFiniteAndSpecialOnesKeepTheirText) {
+  const double max = std::numeric_limits<double>::max();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> largest = {max};
+  for (int i = 1; i < 5; ++i) largest.push_back(std::nextafter(largest.back(), 0.0));
+  struct Case {
+    double value;
+    const char* text;
+  };
+  std::vector<Case> cases;
+  for (double v : largest) {
+    cases.push_back({v, "1.79769313486231e+308"});
+    cases.push_back({-v, "-1.79769313486231e+308"});
+  }
+  cases.push_back({std::nextafter(largest.back(), 0.0), "1.79769313486231e+308"});
+  cases.push_back({inf, "inf"});
+  cases.push_back({-inf, "-inf"});
+  cases.push_back({std::numeric_limits<double>::denorm_min(), "4.94065645841247e-324"});
+  cases.push_back({std::numeric_limits<double>::quiet_NaN(), "nan"});
+  BasicDataMapper mapper;
+  for (const Case& c : cases) {
+    BasicDataDAO d;
+    d.CLPP_1 = c.value;
+    TableRecord row;
+    ASSERT_EQ(mapper.daoToRecord(row, &d), 0);
+    EXPECT_EQ(row.getColumnValue("CLPP_1"), c.text) << c.value;
+    std::unique_ptr<DAO> back(mapper.recordToDAO(row));
+    const double read = dynamic_cast<BasicDataDAO&>(*back).CLPP_1;
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(read));
+    } else {
+      EXPECT_EQ(std::isfinite(read), std::isfinite(c.value)) << c.text;
+      EXPECT_EQ(std::signbit(read), std::signbit(c.value)) << c.text;
+    }
+  }
 }
 
 TEST(BasicDataMapper, RefusesNullAndOtherClassesLeavingTheRowAlone) {

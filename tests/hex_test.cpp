@@ -12,6 +12,7 @@
 #include <string>
 
 #include "string_helper/StringHelper.h"
+#include "tests/test_support/FailingCout.h"
 #include "tests/test_support/bytes.h"
 #include "tests/test_support/text_random.h"
 
@@ -113,51 +114,6 @@ TEST_F(HexTest, EchoIsTheTextANewlineAndNothingElse) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "41\n42\n");
 }
 
-namespace {
-
-// A stream buffer on which every write fails, counting the attempts.
-class FailingBuffer : public std::streambuf {
- public:
-  int attempts = 0;
-
- protected:
-  int_type overflow(int_type) override {
-    ++attempts;
-    return traits_type::eof();
-  }
-  std::streamsize xsputn(const char*, std::streamsize) override {
-    ++attempts;
-    return 0;
-  }
-  int sync() override {
-    ++attempts;
-    return -1;
-  }
-};
-
-// Puts a failing buffer (and an exception mask) on std::cout for one scope.
-class FailingCout {
- public:
-  explicit FailingCout(std::ios_base::iostate mask)
-      : m_old(std::cout.rdbuf(&m_buffer)), m_oldMask(std::cout.exceptions()) {
-    std::cout.clear();
-    std::cout.exceptions(mask);
-  }
-  ~FailingCout() {
-    std::cout.exceptions(std::ios_base::goodbit);
-    std::cout.rdbuf(m_old);
-    std::cout.clear();
-    std::cout.exceptions(m_oldMask);
-  }
-  int attempts() const { return m_buffer.attempts; }
-
- private:
-  FailingBuffer m_buffer;
-  std::streambuf* m_old;
-  std::ios_base::iostate m_oldMask;
-};
-
-}  // namespace
 
 TEST_F(HexTest, FailedEchoLeavesTheResult) {
   for (std::ios_base::iostate mask :
@@ -165,7 +121,7 @@ TEST_F(HexTest, FailedEchoLeavesTheResult) {
     std::string result;
     int attempts = 0;
     {
-      FailingCout failing(mask);
+      corvant_test::FailingCout failing(mask);
       EXPECT_NO_THROW(result = StringHelper::StringToHex("abc"));
       attempts = failing.attempts();
     }

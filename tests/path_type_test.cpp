@@ -17,6 +17,7 @@
 #endif
 
 #include "string_helper/StringHelper.h"
+#include "tests/test_support/FailingCout.h"
 #include "tests/test_support/StreamCapture.h"
 #include "tests/test_support/TempDir.h"
 
@@ -166,6 +167,25 @@ TEST(PathType, OneLinePerCall) {
   EXPECT_EQ(codes[2], -2);
   EXPECT_EQ(codes[3], 1);
   EXPECT_EQ(all, "it's a directory\nit's a file\nerror, doesn't exist\nit's a file\n");
+}
+
+// A host may make std::cout throw on failure; a failed echo then neither
+// throws out of pathType nor changes its answer.
+TEST(PathType, FailedEchoLeavesTheAnswer) {
+  corvant_test::TempDir dir;
+  for (std::ios_base::iostate mask :
+       {std::ios_base::goodbit, std::ios_base::badbit | std::ios_base::failbit}) {
+    int directory = 99, missing = 99, attempts = 0;
+    {
+      corvant_test::FailingCout failing(mask);
+      EXPECT_NO_THROW(directory = StringHelper::pathType(dir.path()));
+      EXPECT_NO_THROW(missing = StringHelper::pathType(dir.file("missing")));
+      attempts = failing.attempts();
+    }
+    if (attempts == 0) GTEST_SKIP() << "the library writes to a std::cout of its own runtime copy";
+    EXPECT_EQ(directory, 0) << "exception mask " << mask;
+    EXPECT_EQ(missing, -2) << "exception mask " << mask;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "string_helper/StringHelper.h"
+#include "tests/test_support/FailingCout.h"
 #include "tests/test_support/LocalZone.h"
 #include "tests/test_support/StreamCapture.h"
 
@@ -228,6 +229,22 @@ TEST(CreateGuid, ThousandsDistinctWellShapedAndEchoed) {
     expected += "guid: " + g + "\n";
   }
   EXPECT_EQ(out, expected);
+}
+
+// A host whose std::cout throws on failure: the echo goes to the C stream
+// and cannot throw; the GUID comes back whole.
+TEST(CreateGuid, ThrowingCoutDoesNotReachIt) {
+  std::string guid, out;
+  {
+    corvant_test::StreamCapture outCapture(stdout);
+    {
+      corvant_test::FailingCout failing(std::ios_base::badbit | std::ios_base::failbit);
+      EXPECT_NO_THROW(guid = StringHelper::createGUID());
+    }
+    out = outCapture.finish();
+  }
+  EXPECT_EQ(guid.size(), 36u) << guid;
+  EXPECT_EQ(out, "guid: " + guid + "\n");
 }
 
 // Concurrent calls each format a broken-down time of their own.

@@ -1,6 +1,13 @@
-// The module loader on POSIX systems: dlopen.
+// The framework's platform seam on POSIX systems: the module loader
+// (dlopen) and the kind of file system (statfs).
 #include <dlfcn.h>
+#include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 
+#include "framework/platform/file_system.h"
+#include "framework/platform/file_system_rules.h"
 #include "framework/platform/shared_module.h"
 
 namespace CorvantSpace {
@@ -41,6 +48,32 @@ void* loadModuleBesideFramework(const char* baseName, std::string& error) {
 }
 
 void* moduleSymbol(void* module, const char* name) { return dlsym(module, name); }
+
+bool fileSizeOf(const std::string& path, std::uint64_t& size) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+FileSystemKind fileSystemOf(const std::string& path) {
+#if defined(__linux__)
+  struct statfs info;
+  if (::statfs(path.c_str(), &info) != 0 && ::statfs(folderOf(path).c_str(), &info) != 0) {
+    return FileSystemKind{};
+  }
+  return linuxFileSystemKind(static_cast<std::uint64_t>(info.f_type));
+#else
+  return FileSystemKind{};
+#endif
+}
 
 }  // namespace platform
 }  // namespace internal

@@ -1,4 +1,5 @@
-// The module loader on Windows: LoadLibraryExW.
+// The framework's platform seam on Windows: the module loader
+// (LoadLibraryExW) and the kind of file system (UNC paths, GetDriveType).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -6,6 +7,8 @@
 
 #include <string>
 
+#include "framework/platform/file_system.h"
+#include "framework/platform/file_system_rules.h"
 #include "framework/platform/shared_module.h"
 
 namespace CorvantSpace {
@@ -94,6 +97,60 @@ void* loadModuleBesideFramework(const char* baseName, std::string& error) {
 
 void* moduleSymbol(void* module, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
+}
+
+namespace {
+
+// SQLite takes file names in UTF-8; so does fileSystemOf.
+std::wstring wideFromUtf8(const std::string& text) {
+  const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  if (units <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], units);
+  wide.resize(static_cast<std::size_t>(units) - 1);
+  return wide;
+}
+
+std::string utf8FromWide(const std::wstring& text) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string narrowText(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &narrowText[0], bytes, nullptr, nullptr);
+  narrowText.resize(static_cast<std::size_t>(bytes) - 1);
+  return narrowText;
+}
+
+}  // namespace
+
+bool fileSizeOf(const std::string& path, std::uint64_t& size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wideFromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
+  }
+  size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+FileSystemKind fileSystemOf(const std::string& path) {
+  const std::wstring wide = wideFromUtf8(path);
+  if (wide.empty()) return FileSystemKind{};
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return FileSystemKind{};
+  std::wstring full(static_cast<std::size_t>(needed) + 1, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed + 1, &full[0], nullptr);
+  if (length == 0 || length > needed) return FileSystemKind{};
+  full.resize(length);
+  return windowsFileSystemKind(utf8FromWide(full), [](const std::string& root) {
+    return static_cast<unsigned>(GetDriveTypeW(wideFromUtf8(root).c_str()));
+  });
 }
 
 }  // namespace platform

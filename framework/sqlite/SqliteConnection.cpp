@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "framework/ResultCodes.h"
+#include "framework/platform/file_system.h"
 #include "framework/sqlite/sqlite_sql.h"
 
 namespace CorvantSpace {
@@ -10,14 +14,90 @@ namespace internal {
 
 void CloseSqliteDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
-  close();
-  if (path.empty()) return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: the path is empty"};
+namespace {
 
+constexpr const char* kReadOnlyRemedy =
+    " cannot be written (the file, its folder or the medium is read-only, or this user may not write it)";
+
+// A path as a URI file name, for the parameters only a URI can carry.
+std::string uriOf(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    switch (c) {
+      case '%':
+        uri += "%25";
+        break;
+      case '?':
+        uri += "%3f";
+        break;
+      case '#':
+        uri += "%23";
+        break;
+      default:
+        uri += c;
+    }
+  }
+  return uri;
+}
+
+// Asks the VFS whether `path` exists (`how` SQLITE_ACCESS_EXISTS) or can be
+// written (SQLITE_ACCESS_READWRITE).
+bool fileAccess(const std::string& path, int how) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  int yes = 0;
+  return vfs && vfs->xAccess(vfs, path.c_str(), how, &yes) == SQLITE_OK && yes != 0;
+}
+
+// SQLite takes a file shorter than its header for an empty database (its
+// VFS even reports a one-byte file as empty), and would write a database
+// over it: a file that is not empty must hold at least one page of the
+// smallest size and begin with the database header.
+ResultMsg checkHeader(sqlite3* db, const std::string& path) {
+  std::uint64_t size = 0;
+  if (!platform::fileSizeOf(path, size) || size == 0) return ResultMsg{};
+  const ResultMsg notADatabase{ResultCode::kNotADatabase, "file is not a database: " + path};
+  if (size < 512) return notADatabase;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods) {
+    return ResultMsg{};
+  }
+  static const char kHeader[16] = "SQLite format 3";  // with its NUL, 16 bytes
+  char head[16] = {};
+  if (file->pMethods->xRead(file, head, 16, 0) == SQLITE_OK && std::memcmp(head, kHeader, 16) == 0) {
+    return ResultMsg{};
+  }
+  return notADatabase;
+}
+
+// The first column of the first row of `sql`, lower case; "" when none.
+std::string pragmaText(sqlite3* db, const char* sql, int& rc) {
+  sqlite3_stmt* statement = nullptr;
+  rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  std::string text;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* value = sqlite3_column_text(statement, 0);
+      for (const unsigned char* p = value; p && *p; ++p) {
+        text += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
+      }
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(statement);
+  return text;
+}
+
+}  // namespace
+
+ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const std::string& path,
+                                       int busyTimeoutMs, SqliteHandle& db) const {
   sqlite3* opened = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &opened,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  SqliteHandle db(opened);
+  const int rc = sqlite3_open_v2(name.c_str(), &opened, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  db.reset(opened);
   auto fail = [&](int code) {
     return ResultMsg{code & 0xff, std::string(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code)) + ": " + path};
   };
@@ -28,20 +108,118 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 
-  // Read the schema before anything is written: a file that is not a
-  // database fails here and is left exactly as it was.
-  int step = sqlite3_exec(db.get(), sqlite_sql::kReadSchema, nullptr, nullptr, nullptr);
+  // Look at the file before SQLite does, then read the schema; neither
+  // writes, so a file that is not a database is left exactly as it was.
+  ResultMsg head = checkHeader(db.get(), path);
+  if (!head.ok()) return head;
+  const int step = sqlite3_exec(db.get(), sqlite_sql::kReadSchema, nullptr, nullptr, nullptr);
   if (step != SQLITE_OK) return fail(step);
+  return ResultMsg{};
+}
 
-  // WAL lets readers and one writer of several processes share the file;
-  // synchronous=NORMAL keeps every commit across a process crash. A file
-  // that cannot be written stays in its journal mode and is still readable.
-  sqlite3_exec(db.get(), sqlite_sql::kJournalWal, nullptr, nullptr, nullptr);
-  step = sqlite3_exec(db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
-  if (step != SQLITE_OK) return fail(step);
+ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
+  close();
+  if (path.empty()) return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: the path is empty"};
 
-  m_db = std::move(db);
+  SqliteHandle db;
+  std::string readOnly;
+  ResultMsg opened = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, busyTimeoutMs, db);
+  if (!opened.ok() && opened.code != ResultCode::kNotADatabase && fileAccess(path, SQLITE_ACCESS_EXISTS)) {
+    // A file this user may read but not change, or one in WAL mode in a
+    // folder where the -shm index cannot be made: open it for reading. A
+    // WAL file without its index can be read only as a file nobody
+    // changes, which holds when no -wal file beside it has changes.
+    ResultMsg reading = openHandle(path, SQLITE_OPEN_READONLY, path, busyTimeoutMs, db);
+    if (!reading.ok() && reading.code != ResultCode::kNotADatabase) {
+      if (fileAccess(path + "-wal", SQLITE_ACCESS_EXISTS)) {
+        reading = ResultMsg{ResultCode::kReadOnly,
+                            "cannot read " + path + ": it is in WAL mode with changes in its -wal file, and " +
+                                "its folder cannot be written, so the -shm index cannot be made beside it: " +
+                                "copy the project into a folder that can be written"};
+      } else if (path.compare(0, 2, "//") != 0) {
+        reading = openHandle(uriOf(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path,
+                             busyTimeoutMs, db);
+      }
+    }
+    if (reading.ok() || reading.code == ResultCode::kNotADatabase || reading.code == ResultCode::kReadOnly) {
+      opened = reading;
+      readOnly = path + kReadOnlyRemedy;
+    }
+  }
+  if (!opened.ok()) return opened;
+  if (readOnly.empty() &&
+      (sqlite3_db_readonly(db.get(), "main") == 1 ||
+       !fileAccess(platform::folderOf(path), SQLITE_ACCESS_READWRITE))) {
+    readOnly = path + kReadOnlyRemedy;
+  }
+  m_readOnlyReason = readOnly;
   m_path = path;
+  ResultMsg journal = chooseJournal(db.get(), path);
+  if (!journal.ok()) {
+    m_readOnlyReason.clear();
+    m_sharedFileSystem.clear();
+    m_pendingJournal = nullptr;
+    m_path.clear();
+    return journal;
+  }
+  m_db = std::move(db);
+  return ResultMsg{};
+}
+
+ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) {
+  m_pendingJournal = nullptr;
+  const platform::FileSystemKind where = platform::fileSystemOf(path);
+  m_sharedFileSystem = where.shared ? where.name : std::string();
+  int rc = SQLITE_OK;
+  const std::string mode = pragmaText(db, sqlite_sql::kJournalMode, rc);
+  if (rc != SQLITE_OK) {
+    return ResultMsg{rc & 0xff, "cannot read the journal mode: " + std::string(sqlite3_errmsg(db)) + ": " + path};
+  }
+  if (!where.shared) {
+    // WAL lets readers and one writer of several processes share the file;
+    // synchronous=NORMAL keeps every commit across a process crash. The
+    // switch writes the file, so it waits for the first write.
+    if (mode != "wal" && m_readOnlyReason.empty()) m_pendingJournal = sqlite_sql::kJournalWal;
+    rc = sqlite3_exec(db, sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
+  } else {
+    // WAL's index is shared memory, which the computers sharing a network
+    // file system do not share: the rollback journal there, synced at
+    // every commit.
+    if (mode == "wal" && m_readOnlyReason.empty()) {
+      const std::string now = pragmaText(db, sqlite_sql::kJournalDelete, rc);
+      if (rc != SQLITE_OK || now != "delete") {
+        return ResultMsg{ResultCode::kBusy,
+                         "cannot open " + path + ": it is on a network file system (" + where.name +
+                             ") and in WAL mode, which works only when every program using it runs on one "
+                             "computer; another program has it open, so it cannot be switched to the rollback "
+                             "journal: close the other programs and open it again, or share the project "
+                             "through a database server"};
+      }
+    }
+    rc = sqlite3_exec(db, sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    return ResultMsg{rc & 0xff, "cannot set the durability: " + std::string(sqlite3_errmsg(db)) + ": " + path};
+  }
+  return ResultMsg{};
+}
+
+ResultMsg SqliteConnection::prepareToWrite() {
+  if (!m_readOnlyReason.empty()) {
+    return ResultMsg{ResultCode::kReadOnly, "attempt to write a read-only project: " + m_readOnlyReason};
+  }
+  int moved = 0;
+  if (sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    return ResultMsg{ResultCode::kReadOnly,
+                     "cannot write " + m_path + ": the database file was deleted, renamed or moved since it "
+                     "was opened; nothing was saved: open it again where it now is"};
+  }
+  if (m_pendingJournal) {
+    int rc = SQLITE_OK;
+    pragmaText(m_db.get(), m_pendingJournal, rc);
+    if (rc != SQLITE_OK) return failure("cannot switch the file to WAL mode");
+    m_pendingJournal = nullptr;
+  }
   return ResultMsg{};
 }
 
@@ -49,6 +227,9 @@ void SqliteConnection::close() {
   m_statements.clear();
   m_db.reset();
   m_path.clear();
+  m_sharedFileSystem.clear();
+  m_readOnlyReason.clear();
+  m_pendingJournal = nullptr;
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds) {

@@ -23,11 +23,29 @@ using SqliteHandle = std::unique_ptr<sqlite3, CloseSqliteDatabase>;
 
 class SqliteConnection {
  public:
-  // Opens (and creates when missing) the file at `path` in WAL mode with
-  // synchronous=NORMAL, double-quoted names always identifiers. A file that
-  // is not a database fails (ResultCode::kNotADatabase) and is left exactly
-  // as it was. Closes what was open before; on failure nothing is open.
+  // Opens (and creates, empty, when missing) the file at `path`, double-
+  // quoted names always identifiers. Opening writes nothing to an existing
+  // file: a file that is not empty and not a database (of any size) fails
+  // with ResultCode::kNotADatabase and is left exactly as it was; a file
+  // that cannot be written (the file, its folder, the medium, or this user's
+  // rights) is opened for reading, and writes then fail (see
+  // prepareToWrite). On a local disk the file is kept in WAL mode with
+  // synchronous=NORMAL, switched to it at the first write. On a network or
+  // FUSE file system, where WAL would need every user on one computer, it
+  // uses the rollback journal (DELETE) with synchronous=FULL: a file found
+  // in WAL mode there is switched at once when no other program has it
+  // open, and refused (ResultCode::kBusy) when one has. Closes what was
+  // open before; on failure nothing is open.
   ResultMsg open(const std::string& path, int busyTimeoutMs);
+  // To be called before a write transaction or a write outside one: the
+  // answer is a failure when the file cannot be written (ResultCode::
+  // kReadOnly, "... is read-only ...") or was deleted, renamed or moved
+  // since it was opened (ResultCode::kReadOnly, "... was deleted or moved
+  // ..."); on the first write it switches a local file to WAL mode.
+  ResultMsg prepareToWrite();
+  // The network or FUSE file system the open file lives on ("NFS", "SMB",
+  // "FUSE", "network drive", ...), or "" on a local disk.
+  const std::string& sharedFileSystem() const { return m_sharedFileSystem; }
   // Finalizes every statement, then closes the file.
   void close();
   bool isOpen() const { return m_db != nullptr; }
@@ -44,10 +62,19 @@ class SqliteConnection {
   ResultMsg failure(const std::string& action) const;
 
  private:
+  ResultMsg openHandle(const std::string& path, int flags, const std::string& name, int busyTimeoutMs,
+                       SqliteHandle& db) const;
+  ResultMsg chooseJournal(sqlite3* db, const std::string& path);
+
   SqliteHandle m_db;
   // After the handle, so that the statements are finalized first.
   SqliteStatementCache m_statements;
   std::string m_path;
+  std::string m_sharedFileSystem;
+  // Why the file cannot be written; "" when it can.
+  std::string m_readOnlyReason;
+  // The journal mode to set before the first write ("" when none).
+  const char* m_pendingJournal = nullptr;
 };
 
 }  // namespace internal

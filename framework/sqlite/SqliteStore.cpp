@@ -28,7 +28,8 @@ ResultMsg SqliteStore::open(const std::string& path) {
 ResultMsg SqliteStore::close() {
   if (!m_connection.isOpen()) return ResultMsg{};
   if (m_depth.active()) {
-    return ResultMsg{ResultCode::kMisuse, "cannot close " + m_connection.path() + " inside a transaction"};
+    return ResultMsg{ResultCode::kLocked, "cannot close " + m_connection.path() +
+                                              " inside a transaction: end the transaction first"};
   }
   m_save.forgetStatements();
   m_connection.close();
@@ -158,6 +159,10 @@ ResultMsg SqliteStore::deleteRows(const std::string& table, const int* id) {
   bool exists = false;
   ResultMsg checked = tableExists(table, exists);
   if (!checked.ok() || !exists) return checked;
+  if (!m_depth.active()) {
+    ResultMsg writable = m_connection.prepareToWrite();
+    if (!writable.ok()) return writable;
+  }
   sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::deleteRows(table, id != nullptr));
   if (!statement) return m_connection.failure(action);
   SqliteStatementUse use(statement);

@@ -12,7 +12,8 @@ ResultMsg SqliteTransaction::begin() {
     m_savepoint = &m_depth.nextSavepoint();
     begun = m_connection.execute(m_savepoint->begin, "cannot start a nested transaction");
   } else {
-    begun = m_connection.execute(sqlite_sql::kBegin, "cannot start a transaction");
+    begun = m_connection.prepareToWrite();
+    if (begun.ok()) begun = m_connection.execute(sqlite_sql::kBegin, "cannot start a transaction");
   }
   if (!begun.ok()) return begun;
   m_depth.enter();

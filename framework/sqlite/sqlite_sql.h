@@ -18,8 +18,11 @@ namespace sqlite_sql {
 
 // Reads the schema: fails on a file that is not a database, writes nothing.
 constexpr const char* kReadSchema = "SELECT count(*) FROM sqlite_master";
+constexpr const char* kJournalMode = "PRAGMA journal_mode";
 constexpr const char* kJournalWal = "PRAGMA journal_mode=WAL";
+constexpr const char* kJournalDelete = "PRAGMA journal_mode=DELETE";
 constexpr const char* kSynchronousNormal = "PRAGMA synchronous=NORMAL";
+constexpr const char* kSynchronousFull = "PRAGMA synchronous=FULL";
 // Takes the write lock at once, so that the transaction's reads and writes
 // see no other writer in between.
 constexpr const char* kBegin = "BEGIN IMMEDIATE";

@@ -1,13 +1,10 @@
-// Helpers of the persistence fault tests (POSIX): stamped records, a plain
-// SQLite client that inspects the file from outside, and child processes
-// that report their findings back through a pipe.
+// Helpers of the persistence fault tests: stamped records and a plain
+// SQLite client that inspects the file from outside. Portable; the child
+// processes of the POSIX fault tests are in ChildProcess.h.
 #ifndef CORVANT_TESTS_FAULTS_FAULTSUPPORT_H
 #define CORVANT_TESTS_FAULTS_FAULTSUPPORT_H
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
+#include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/StampedRecord.h"
 
 namespace corvant_fault {
@@ -38,49 +36,7 @@ using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
 
 // The file as a second client sees it, through the plain SQLite C interface.
-class RawDb {
- public:
-  explicit RawDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
-    m_rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
-  }
-  ~RawDb() { sqlite3_close(m_db); }
-  RawDb(const RawDb&) = delete;
-  RawDb& operator=(const RawDb&) = delete;
-
-  bool opened() const { return m_rc == SQLITE_OK; }
-  // Runs `sql`; "" on success, else SQLite's message.
-  std::string exec(const std::string& sql) {
-    char* error = nullptr;
-    int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = rc == SQLITE_OK ? "" : (error ? error : sqlite3_errstr(rc));
-    sqlite3_free(error);
-    return message;
-  }
-  // The first column of the first row as text; "<error: ...>" when the
-  // statement fails, "<no row>" when it gives none.
-  std::string scalar(const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      return std::string("<error: ") + sqlite3_errmsg(m_db) + ">";
-    }
-    std::string value;
-    int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      value = text ? reinterpret_cast<const char*>(text) : "";
-    } else if (rc == SQLITE_DONE) {
-      value = "<no row>";
-    } else {
-      value = std::string("<error: ") + sqlite3_errmsg(m_db) + ">";
-    }
-    sqlite3_finalize(statement);
-    return value;
-  }
-
- private:
-  sqlite3* m_db = nullptr;
-  int m_rc = SQLITE_ERROR;
-};
+using RawDb = CorvantSpace::testing::SqliteClient;
 
 // What a check of a stored file found.
 struct StoredState {
@@ -115,96 +71,6 @@ inline StoredState inspect(const std::string& path) {
   }
   idm().close();
   return state;
-}
-
-// Findings of a child process: lines "FAIL ..." or "SKIP ...", sent to the
-// parent, which turns them into test failures or a skip.
-class ChildReport {
- public:
-  explicit ChildReport(int fd) : m_fd(fd) {}
-  void fail(const std::string& what) { send("FAIL " + what); }
-  void skip(const std::string& why) { send("SKIP " + why); }
-  void note(const std::string& what) { send("NOTE " + what); }
-  bool check(bool condition, const std::string& what) {
-    if (!condition) fail(what);
-    return condition;
-  }
-
- private:
-  void send(const std::string& line) {
-    std::string text = line + "\n";
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      ssize_t n = ::write(m_fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
-  int m_fd;
-};
-
-// Runs `body` in a forked child and replays its report here: every FAIL line
-// becomes a test failure; the NOTE lines are returned; a SKIP line is
-// returned as `skipped`. The child ends with _exit, so nothing of this
-// process's state (open files, test objects) is torn down twice.
-struct ChildOutcome {
-  std::vector<std::string> notes;
-  std::string skipped;
-};
-inline ChildOutcome runInChild(const std::function<void(ChildReport&)>& body) {
-  ChildOutcome outcome;
-  idm().close();  // a connection must not cross fork()
-  int fds[2];
-  if (pipe(fds) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return outcome;
-  }
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return outcome;
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    ChildReport report(fds[1]);
-    body(report);
-    close(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the child process did not end normally (status " << status << ")";
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (line.rfind("FAIL ", 0) == 0) {
-      ADD_FAILURE() << "in the child: " << line.substr(5);
-    } else if (line.rfind("SKIP ", 0) == 0) {
-      outcome.skipped = line.substr(5);
-    } else if (line.rfind("NOTE ", 0) == 0) {
-      outcome.notes.push_back(line.substr(5));
-    }
-  }
-  return outcome;
 }
 
 }  // namespace corvant_fault

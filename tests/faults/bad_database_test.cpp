@@ -2,13 +2,12 @@
 // either reported (a failure code and a message) or read by the record's
 // rules — never a crash, never a silent success that loses the row. (Tables
 // of the wrong shape, on every store: tests/persistence/store_contract_test.cpp.)
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/ResultCodes.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/test_support/TempDir.h"
 
@@ -72,22 +71,64 @@ class BadDatabase : public ::testing::Test {
   std::string path;
 };
 
+// Whatever its size: SQLite itself takes a file shorter than its header for
+// an empty database, and setting up WAL mode would then write one over it.
 TEST_F(BadDatabase, FilesThatAreNoDatabaseAreReportedAndLeftAlone) {
   const std::vector<std::string> contents = {
+      "\n", "a", " ", "\n\n", "ab", std::string(1, '\0'),
       std::string(4096, 'x'),
       "just a short note\n",
       std::string("SQLite format 3") + std::string(1, '\0') + std::string(84, '\xff'),  // header, nonsense after
+      std::string("SQLite format 3") + std::string(1, '\0'),                              // the header alone
       std::string(100, '\0') + std::string(3996, '\x7f'),
   };
   for (const std::string& bytes : contents) {
     writeFileBytes(path, bytes);
     ResultMsg r = idm().open(path);
-    EXPECT_NE(r.code, 0) << "a file of " << bytes.size() << " bytes opened as a database";
-    EXPECT_NE(r.msg.find(path), std::string::npos) << r.msg;
-    EXPECT_EQ(readFileBytes(path), bytes) << "the refused file was changed";
+    EXPECT_EQ(r.code, CorvantSpace::ResultCode::kNotADatabase)
+        << "a file of " << bytes.size() << " bytes: " << r.code << " " << r.msg;
+    EXPECT_EQ(r.msg, "file is not a database: " + path);
+    BasicDataDAO* found = nullptr;
+    EXPECT_NE(BasicDataDAO::FindAll(found).code, 0);
+    EXPECT_EQ(found, nullptr);
     BasicDataDAO d;
     EXPECT_NE(d.save(0).code, 0) << "a save without an open database reported success";
+    EXPECT_EQ(readFileBytes(path), bytes) << "the refused file of " << bytes.size() << " bytes was changed";
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "a log appeared beside the refused file";
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal")) << "a journal appeared beside the refused file";
   }
+}
+
+// Reading a project writes nothing: opening a database in the rollback
+// journal's mode and finding its row leave the file byte for byte; the
+// switch to WAL mode waits for the first save.
+TEST_F(BadDatabase, ReadingNeverChangesTheFile) {
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.exec("CREATE TABLE T_BasicData_1 (id INTEGER PRIMARY KEY, CLPP_1 REAL);"
+                       "INSERT INTO T_BasicData_1 (id, CLPP_1) VALUES (5, 88.5)"),
+              "");
+  }
+  writeFileBytes(dir.file("empty.db"), "");
+  for (const std::string& file : {path, dir.file("empty.db")}) {
+    const std::string before = readFileBytes(file);
+    ASSERT_TRUE(idm().open(file).ok());
+    BasicDataDAO* found = nullptr;
+    ASSERT_TRUE(BasicDataDAO::FindAll(found).ok());
+    std::unique_ptr<BasicDataDAO> owned(found);
+    if (file == path) {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->CLPP_1, 88.5);
+    }
+    idm().close();
+    EXPECT_EQ(readFileBytes(file), before) << file;
+  }
+  ASSERT_TRUE(idm().open(dir.file("empty.db")).ok());
+  BasicDataDAO d;
+  stampValues(d, 3);
+  ASSERT_TRUE(d.save(0).ok());
+  idm().close();
+  EXPECT_EQ(RawDb(dir.file("empty.db")).scalar("PRAGMA journal_mode"), "wal");
 }
 
 TEST_F(BadDatabase, AnEmptyFileIsANewDatabase) {
@@ -109,8 +150,8 @@ TEST_F(BadDatabase, TruncatedFilesAreReportedOrReadNeverACrash) {
                            std::size_t{4096}, std::size_t{8192}, whole.size() / 2, whole.size() - 4096,
                            whole.size() - 1}) {
     writeFileBytes(path, whole.substr(0, size));
-    unlink((path + "-wal").c_str());
-    unlink((path + "-shm").c_str());
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
     Attempt a = attempt(path);
     expectReportedOrOk(a.opened, path, "open");
     expectReportedOrOk(a.found, path, "FindAll");
@@ -136,8 +177,8 @@ TEST_F(BadDatabase, DamagedPagesAreReportedOrReadNeverACrash) {
         damaged[page * 4096 + offset + i] = static_cast<char>(0xA5 ^ (i * 37));
       }
       writeFileBytes(path, damaged);
-      unlink((path + "-wal").c_str());
-      unlink((path + "-shm").c_str());
+      std::filesystem::remove(path + "-wal");
+      std::filesystem::remove(path + "-shm");
       Attempt a = attempt(path);
       expectReportedOrOk(a.opened, path, "open");
       expectReportedOrOk(a.found, path, "FindAll");

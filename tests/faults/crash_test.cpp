@@ -113,7 +113,7 @@ TEST(Crash, KilledFirstSaveLeavesNoRowOrOneWholeRow) {
     }
     std::string table;
     {
-      RawDb raw(path, SQLITE_OPEN_READWRITE);
+      RawDb raw(path, RawDb::Open::kExisting);
       ASSERT_TRUE(raw.opened()) << "iteration " << iteration;
       ASSERT_EQ(raw.scalar("PRAGMA integrity_check"), "ok") << "iteration " << iteration;
       table = raw.scalar("SELECT count(*) FROM sqlite_master WHERE name='T_BasicData_1'");

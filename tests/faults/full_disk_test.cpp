@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/test_support/TempDir.h"
 

@@ -1,6 +1,7 @@
-// A database that cannot be written (a file without write permission, a
-// folder without write permission): a save reports a failure with a clear
-// message and the stored row stays as it was.
+// Read-only projects (a file without write permission, a folder without
+// write permission, both; the file in WAL mode without its -shm index):
+// the finders read the project, a save answers ResultCode::kReadOnly with a
+// message that says the project is read-only, and nothing changes.
 //
 // Permissions do not bind root, so when the tests run as root the check runs
 // in a child that drops to the user "nobody" first; where it cannot, the
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "framework/ResultCodes.h"
+#include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/test_support/TempDir.h"
 
@@ -51,17 +54,9 @@ void tryToSave(const std::string& path, const Unprivileged& who, ChildReport& re
     report.skip(std::string("running as root and cannot drop to nobody: ") + std::strerror(errno));
     return;
   }
+  // A read-only project opens and reads; only writing is refused.
   ResultMsg opened = idm().open(path);
-  if (!opened.ok()) {
-    // Not opening at all is a clear report too, as long as it says why and where.
-    report.check(opened.msg.find(path) != std::string::npos, "the open failure does not name the file: " + opened.msg);
-    report.note("open refused: " + std::to_string(opened.code) + " " + opened.msg);
-    BasicDataDAO d;
-    stampValues(d, 2);
-    ResultMsg saved = d.save(0);
-    report.check(saved.code != 0 && !saved.msg.empty(), "a save without an open database reported success");
-    return;
-  }
+  if (!report.check(opened.ok(), "a read-only project does not open: " + opened.msg)) return;
   BasicDataDAO* found = nullptr;
   ResultMsg r = BasicDataDAO::FindAll(found);
   std::unique_ptr<BasicDataDAO> owned(found);
@@ -70,12 +65,11 @@ void tryToSave(const std::string& path, const Unprivileged& who, ChildReport& re
   BasicDataDAO d;
   stampValues(d, 2);
   ResultMsg saved = d.save(0);
-  report.check(saved.code != 0, "a save into a file that cannot be written reported success");
+  report.check(saved.code == CorvantSpace::ResultCode::kReadOnly,
+               "a save into a project that cannot be written answered " + std::to_string(saved.code));
   report.check(saved.msg.find(path) != std::string::npos, "the message does not name the file: " + saved.msg);
-  report.check(saved.msg.find("readonly") != std::string::npos ||
-                   saved.msg.find("read-only") != std::string::npos ||
-                   saved.msg.find("unable to open") != std::string::npos,
-               "the message does not say the file cannot be written: " + saved.msg);
+  report.check(saved.msg.find("read-only project") != std::string::npos,
+               "the message does not say the project is read-only: " + saved.msg);
   report.note("save refused: " + std::to_string(saved.code) + " " + saved.msg);
 
   found = nullptr;
@@ -130,5 +124,32 @@ TEST(ReadOnly, FolderWithoutWritePermission) {
   for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+  expectIntact(path);
+}
+
+// An archived project: file and folder read-only, the file in WAL mode with
+// no -wal or -shm beside it.
+TEST(ReadOnly, FileAndFolderWithoutWritePermission) {
+  corvant_test::TempDir dir;
+  const std::string folder = dir.file("archive");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string path = folder + "/ship.db";
+  prepare(path);
+  ASSERT_EQ(RawDb(path).scalar("PRAGMA journal_mode"), "wal");
+  ASSERT_NE(access((path + "-shm").c_str(), F_OK), 0) << "the -shm index should be gone after close";
+  const std::string before = corvant_test::readFileBytes(path);
+  const Unprivileged who = unprivilegedUser();
+  if (who.needed) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
+  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+  EXPECT_EQ(corvant_test::readFileBytes(path), before) << "reading the project changed it";
+  EXPECT_NE(access((path + "-shm").c_str(), F_OK), 0);
   expectIntact(path);
 }

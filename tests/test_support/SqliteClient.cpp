@@ -5,8 +5,24 @@
 namespace CorvantSpace {
 namespace testing {
 
-SqliteClient::SqliteClient(const std::string& path)
-    : m_rc(sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)) {
+namespace {
+
+int openFlags(SqliteClient::Open mode) {
+  switch (mode) {
+    case SqliteClient::Open::kCreate:
+      return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case SqliteClient::Open::kExisting:
+      return SQLITE_OPEN_READWRITE;
+    case SqliteClient::Open::kReadOnly:
+      return SQLITE_OPEN_READONLY;
+  }
+  return SQLITE_OPEN_READONLY;
+}
+
+}  // namespace
+
+SqliteClient::SqliteClient(const std::string& path, Open mode)
+    : m_rc(sqlite3_open_v2(path.c_str(), &m_db, openFlags(mode), nullptr)) {
   if (m_rc == SQLITE_OK) sqlite3_busy_timeout(m_db, 10000);
 }
 

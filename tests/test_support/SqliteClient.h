@@ -12,8 +12,14 @@ namespace testing {
 
 class SqliteClient {
  public:
-  // Opens (and creates when missing) the file at `path`.
-  explicit SqliteClient(const std::string& path);
+  enum class Open {
+    kCreate,    // read and write; the file is created when missing
+    kExisting,  // read and write; a missing file is not opened
+    kReadOnly,  // read only; a missing file is not opened
+  };
+
+  // Opens the file at `path` as `mode` says; opened() tells whether it is.
+  explicit SqliteClient(const std::string& path, Open mode = Open::kCreate);
   ~SqliteClient();
   SqliteClient(const SqliteClient&) = delete;
   SqliteClient& operator=(const SqliteClient&) = delete;

@@ -49,7 +49,8 @@ struct Invocation {
   std::optional<RecordFormat> format;      // --format
   std::optional<CsvLayout> layout;         // --layout
   bool partial = false;                    // import --partial
-  std::string outputFile;                  // export -o ("-": standard output)
+  std::string outputFile;                  // export, sketch, report -o ("-": standard output)
+  std::string projectName;                 // report --project
   std::string inputFile;                   // import FILE ("-": standard input)
   std::vector<std::string> words;          // set NAME=VALUE..., get NAME..., help COMMAND
 
@@ -64,6 +65,7 @@ struct Project {
   // The database for messages: the path as given, or, once open, the
   // framework's own name for it (a server URI with its password masked).
   std::string path;
+  std::string target;                    // what the framework opens (a URI with its password)
   bool onServer = false;                 // a database server, not a file
   std::unique_ptr<BasicDataDAO> stored;  // the stored record; null when none
   // Values of the stored row that the record cannot keep as they are (a

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "framework/InstanceDataManager.h"
+#include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/StoredRows.h"
@@ -18,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The framework's code for a database that stayed locked by another writer
-// past the busy timeout.
-constexpr std::int32_t kBusyCode = 5;
-// Any failure code rolls a transaction back.
-constexpr std::int32_t kRollBackCode = 1;
 // How long a command waits for a busy database before it says that it waits.
 constexpr int kQuietWaitMilliseconds = 1000;
 constexpr int kDefaultWaitMilliseconds = 10000;
@@ -95,7 +91,9 @@ int resolveDatabase(const Invocation& invocation, Project& project) {
     return fail(kExitBadInput, source + " " + path + ": file: URIs are not taken; give the file's path (./" + path +
                                    " for a file of that name)");
   }
-  project.path = path;
+  // A server URI is shown as the framework shows it: its password masked.
+  project.path = project.onServer ? InstanceDataManager::displayName(path) : path;
+  project.target = path;
   return kExitOk;
 }
 
@@ -135,9 +133,9 @@ ResultMsg loadProject(const Command& command, Project& project) {
 // busy before anything was done.
 int tryCommand(const Command& command, Invocation& invocation, Project& project, ResultMsg& busy) {
   OpenDatabase database;
-  const ResultMsg opened = database.open(project.path);
+  const ResultMsg opened = database.open(project.target);
   if (!opened.ok()) {
-    if (opened.code == kBusyCode) {
+    if (opened.code == ResultCode::kBusy) {
       busy = opened;
       return kStillBusy;
     }
@@ -148,7 +146,7 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
   if ((command.needs & kWrites) == 0) {
     const ResultMsg loaded = loadProject(command, project);
     if (!loaded.ok()) {
-      if (loaded.code == kBusyCode) {
+      if (loaded.code == ResultCode::kBusy) {
         busy = loaded;
         return kStillBusy;
       }
@@ -167,12 +165,12 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
     ran = true;
     status = command.run(invocation, project);
     ResultMsg answer;
-    if (status != kExitOk) answer.code = kRollBackCode;  // the command has said why
+    if (status != kExitOk) answer.code = ResultCode::kError;  // the command has said why
     return answer;
   });
   if (ran && status != kExitOk) return status;
   if (!result.ok()) {
-    if (!ran && result.code == kBusyCode) {
+    if (!ran && result.code == ResultCode::kBusy) {
       busy = result;
       return kStillBusy;
     }
@@ -201,7 +199,7 @@ int runCommand(const Command& command, Invocation& invocation) {
     if (const int status = command.check(invocation, project); status != kExitOk) return status;
   }
   if (!project.onServer && (command.needs & kCreatesDatabase) == 0) {
-    switch (fileState(project.path)) {
+    switch (fileState(project.target)) {
       case FileState::missing:
         if ((command.needs & kWrites) == 0) {
           return fail(kExitFailure, "cannot read " + project.path +

@@ -27,6 +27,15 @@ int runFields(Invocation& invocation, Project& project);
 void declareHelp(CLI::App& command, Invocation& invocation);
 int runHelp(Invocation& invocation, Project& project);
 
+// What the values mean (commands_sheet.cpp): check, sketch, report.
+void declareCheck(CLI::App& command, Invocation& invocation);
+int runCheck(Invocation& invocation, Project& project);
+void declareSketch(CLI::App& command, Invocation& invocation);
+int checkOutput(Invocation& invocation, const Project& project);
+int runSketch(Invocation& invocation, Project& project);
+void declareReport(CLI::App& command, Invocation& invocation);
+int runReport(Invocation& invocation, Project& project);
+
 // Writing (commands_write.cpp).
 void declareSet(CLI::App& command, Invocation& invocation);
 int checkSet(Invocation& invocation, const Project& project);
@@ -42,6 +51,10 @@ int runDelete(Invocation& invocation, Project& project);
 void addFormatOption(CLI::App& command, Invocation& invocation, std::initializer_list<RecordFormat> formats,
                      const std::string& description);
 void addLayoutOption(CLI::App& command, Invocation& invocation);
+
+// Whether the paths name one file: the same file when both exist (links
+// included), otherwise the same path once made absolute and normal.
+bool sameFile(const std::string& a, const std::string& b);
 
 // "no basic data stored in PATH".
 std::string noDataMessage(const std::string& path);

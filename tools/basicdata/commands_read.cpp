@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "string_helper/StringHelper.h"
+#include "tools/basicdata/FieldCatalogue.h"
 #include "tools/basicdata/commands.h"
 #include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_json.h"
@@ -17,17 +18,6 @@ namespace tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether the paths name one file: the same file when both exist (links
-// included), otherwise the same path once made absolute and normal.
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
-  const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  if (ec) return false;
-  const fs::path second = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return !ec && first == second;
-}
 
 std::string recordIn(RecordFormat format, CsvLayout layout, const BasicDataDAO& record) {
   switch (format) {
@@ -50,6 +40,15 @@ int checkLayout(const Invocation& invocation, RecordFormat format) {
 }
 
 }  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
+  const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  if (ec) return false;
+  const fs::path second = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && first == second;
+}
 
 std::string noDataMessage(const std::string& path) { return "no basic data stored in " + path; }
 
@@ -112,7 +111,7 @@ int runShow(Invocation& invocation, Project& project) {
 // ---- get --------------------------------------------------------------------
 
 void declareGet(CLI::App& command, Invocation& invocation) {
-  command.add_option("names", invocation.words, "Member names (see 'fields'), or id")->type_name("NAME...");
+  command.add_option("name", invocation.words, "Member names (see 'fields'), or id")->type_name("NAME");
 }
 
 int checkGet(Invocation& invocation, const Project&) {
@@ -196,9 +195,15 @@ int runExport(Invocation& invocation, Project& project) {
 
 // ---- fields -----------------------------------------------------------------
 
-void declareFields(CLI::App&, Invocation&) {}
+void declareFields(CLI::App& command, Invocation& invocation) {
+  addFormatOption(command, invocation, {RecordFormat::text, RecordFormat::json},
+                  "text (by group, the default) or json (an array in member order)");
+}
 
-int runFields(Invocation&, Project&) { return printOrFail(formatFields()); }
+int runFields(Invocation& invocation, Project&) {
+  const bool json = invocation.format.value_or(RecordFormat::text) == RecordFormat::json;
+  return printOrFail(json ? formatFieldsJson() : formatFields());
+}
 
 // ---- help -------------------------------------------------------------------
 

@@ -57,7 +57,7 @@ int guardForeignValues(const Invocation& invocation, const Project& project, con
 // ---- set --------------------------------------------------------------------
 
 void declareSet(CLI::App& command, Invocation& invocation) {
-  command.add_option("assignments", invocation.words, "NAME=VALUE, as many as needed")->type_name("NAME=VALUE...");
+  command.add_option("assignment", invocation.words, "NAME=VALUE, as many as needed")->type_name("NAME=VALUE");
   addForceOption(command, invocation);
 }
 

@@ -3,7 +3,8 @@
 //
 // Exit status: 0 success; 1 the database failed (the framework's message),
 // or there is nothing stored to read; 2 bad input, in which case the
-// database is not touched at all.
+// database is not touched at all; 3 `check` found a rule of severity error
+// broken.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -93,15 +94,8 @@ int run(int argc, char** argv) {
                "basicdata"};
   app.set_version_flag("--version", std::string("basicdata ") + PROJECT_VERSION + "\nSQLite " + sqlite3_libversion());
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
-  app.get_formatter()->label("Subcommands", "Commands");
   app.require_subcommand(1);
   app.fallthrough();
-  app.footer(
-      "The database is --db FILE, else the file named by BASICDATA_DB, else basicdata.db in the\n"
-      "current folder; it is created by the first set or import. 'basicdata help COMMAND' describes\n"
-      "a command.\n"
-      "Exit status: 0 success; 1 the database failed, or nothing is stored to read; 2 bad input\n"
-      "(the database is then left exactly as it was).");
 
   Invocation invocation;
   invocation.commandLine = &app;
@@ -122,8 +116,18 @@ int run(int argc, char** argv) {
       ->type_name("SECONDS");
 
   for (const Command* command = commandTable(); command->name != nullptr; ++command) {
-    command->declare(*app.add_subcommand(command->name, command->summary), invocation);
+    CLI::App* part = app.add_subcommand(command->name, command->summary);
+    part->group("Commands");
+    command->declare(*part, invocation);
   }
+
+  // After the commands, which would each repeat it otherwise.
+  app.footer(
+      "The database is --db FILE, else the file named by BASICDATA_DB, else basicdata.db in the\n"
+      "current folder; it is created by the first set or import. 'basicdata help COMMAND' describes\n"
+      "a command.\n"
+      "Exit status: 0 success; 1 the database failed, or nothing is stored to read; 2 bad input\n"
+      "(the database is then left exactly as it was); 3 check found an error.");
 
   try {
     app.parse(argc, argv);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "string_helper/StringHelper.h"
+#include "tools/basicdata/FieldCatalogue.h"
 
 namespace CorvantSpace {
 namespace tool {
@@ -27,31 +28,45 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
 
 std::string formatText(const BasicDataDAO& record) {
   const std::size_t nameWidth = longestNameLength() + 2;
-  constexpr std::size_t kTypeWidth = 9;  // "integer" and two spaces
   std::string out;
-  out.reserve((nameWidth + kTypeWidth + 24) * (kBasicDataColumnCount + 1));
+  out.reserve((nameWidth + 28) * (kBasicDataColumnCount + 2 * kBasicDataGroupCount + 1));
+  out += "  ";
   appendPadded(out, kIdName, nameWidth);
-  appendPadded(out, "integer", kTypeWidth);
   out += StringHelper::int2String(record.id);
   out += '\n';
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const auto& column = basicDataColumns()[i];
-    appendPadded(out, column.name, nameWidth);
-    appendPadded(out, typeName(column), kTypeWidth);
-    out += memberText(record, column);
+  for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
+    const auto group = static_cast<BasicDataGroup>(g);
     out += '\n';
+    out += basicDataGroupName(group);
+    out += '\n';
+    for (const BasicDataColumn* column : columnsOfGroup(group)) {
+      out += "  ";
+      appendPadded(out, column->name, nameWidth);
+      out += valueWithUnit(record, *column);
+      out += '\n';
+    }
   }
   return out;
 }
 
 std::string formatFields() {
   const std::size_t nameWidth = longestNameLength() + 2;
+  constexpr std::size_t kTypeWidth = 9;  // "integer" and two spaces
+  constexpr std::size_t kUnitWidth = 4;  // "kn" and two spaces
   std::string out;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const auto& column = basicDataColumns()[i];
-    appendPadded(out, column.name, nameWidth);
-    out += typeName(column);
+  for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
+    const auto group = static_cast<BasicDataGroup>(g);
+    if (g > 0) out += '\n';
+    out += basicDataGroupName(group);
     out += '\n';
+    for (const BasicDataColumn* column : columnsOfGroup(group)) {
+      out += "  ";
+      appendPadded(out, column->name, nameWidth);
+      appendPadded(out, typeName(*column), kTypeWidth);
+      appendPadded(out, column->unit, kUnitWidth);
+      out += column->description;
+      out += '\n';
+    }
   }
   return out;
 }

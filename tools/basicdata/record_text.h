@@ -1,5 +1,6 @@
 // The basicdata tool's text forms for people: the stored record and the
-// list of members, each an aligned table.
+// list of fields, each by group (the column table's groups, in reading
+// order) in aligned columns.
 #ifndef CORVANT_TOOLS_BASICDATA_RECORD_TEXT_H
 #define CORVANT_TOOLS_BASICDATA_RECORD_TEXT_H
 
@@ -10,10 +11,11 @@
 namespace CorvantSpace {
 namespace tool {
 
-// One line per value, "id" first, then the 44 members in order: name, type
-// and value in aligned columns.
+// The id, then each group's name on a line of its own followed by one line
+// per member of the group: two spaces, name, then value and unit ("185 m").
 std::string formatText(const BasicDataDAO& record);
-// The 44 members in order, one line each: name and type, aligned.
+// Each group's name on a line of its own, then one line per field: two
+// spaces, name, type, unit and description.
 std::string formatFields();
 
 }  // namespace tool

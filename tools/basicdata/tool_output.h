@@ -12,6 +12,7 @@ namespace tool {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;   // the database failed, or nothing is stored to read
 constexpr int kExitBadInput = 2;  // bad input: nothing was changed
+constexpr int kExitCheckFailed = 3;  // check: a rule of severity error failed
 
 // Writes "basicdata: MESSAGE" and a line feed to standard error; answers
 // `status`, so that a command can `return fail(kExitBadInput, "...")`.

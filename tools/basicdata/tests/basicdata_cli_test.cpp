@@ -5,22 +5,25 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
+#include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/TempDir.h"
 #include "tools/basicdata/tests/RunTool.h"
 
@@ -30,6 +33,7 @@ namespace fs = std::filesystem;
 using basicdata_test::runProgram;
 using basicdata_test::runTool;
 using basicdata_test::ToolRun;
+using CorvantSpace::testing::SqliteClient;
 using corvant_test::readFileBytes;
 using corvant_test::TempDir;
 using corvant_test::writeFileBytes;
@@ -216,27 +220,44 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
   ASSERT_EQ(rowFields.size(), kBasicDataColumnCount + 1);
   EXPECT_EQ(headerFields[0], "id");
 
-  // Text: one line per value, name, type and value, the value column aligned.
-  std::vector<std::string> lines;
+  // Text: the id, then each group's heading and one line per member of the
+  // group: name, value and unit, the value column aligned.
+  std::map<std::string, std::string> lineOf;  // member name -> its line
+  std::vector<std::string> order;             // headings and names as they come
   std::size_t start = 0;
+  std::size_t valueColumn = std::string::npos;
   while (start < text.size()) {
     const std::size_t end = text.find('\n', start);
     ASSERT_NE(end, std::string::npos);
-    lines.push_back(text.substr(start, end - start));
+    const std::string line = text.substr(start, end - start);
     start = end + 1;
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      order.push_back(line);
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const std::size_t column = line.find_first_not_of(' ', 2 + name.size());
+    if (valueColumn == std::string::npos) valueColumn = column;
+    EXPECT_EQ(column, valueColumn) << line;
+    EXPECT_TRUE(lineOf.emplace(name, line.substr(column)).second) << name;
+    order.push_back(name);
   }
-  ASSERT_EQ(lines.size(), kBasicDataColumnCount + 1);
-  const std::size_t valueColumn = lines[0].find_last_of(' ') + 1;
+  EXPECT_EQ(lineOf["id"], rowFields[0]);
+  ASSERT_EQ(lineOf.size(), kBasicDataColumnCount + 1);
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const auto& column = basicDataColumns()[i];
-    const std::string& line = lines[i + 1];
     const std::string value = assignments[i].substr(assignments[i].find('=') + 1);
     const std::string expected = column.isInteger() ? value : fifteenDigits(storedReal(value));
     EXPECT_EQ(headerFields[i + 1], column.name);
     EXPECT_EQ(rowFields[i + 1], expected) << column.name;
-    EXPECT_EQ(line.rfind(column.name, 0), 0u) << line;
-    EXPECT_NE(line.find(column.isInteger() ? " integer " : " real "), std::string::npos) << line;
-    EXPECT_EQ(line.substr(valueColumn), expected) << line;
+    EXPECT_EQ(lineOf[column.name], *column.unit ? expected + " " + column.unit : expected) << column.name;
+    // Under its group's heading.
+    const auto at = std::find(order.begin(), order.end(), column.name);
+    const auto heading = std::find_if(std::make_reverse_iterator(at), order.rend(),
+                                      [](const std::string& entry) { return entry.find('_') == std::string::npos && entry != "id"; });
+    ASSERT_NE(heading, order.rend()) << column.name;
+    EXPECT_EQ(*heading, CorvantSpace::basicDataGroupName(column.group)) << column.name;
   }
 }
 
@@ -533,15 +554,12 @@ TEST(BasicdataCli, SetKeepsOneRowAndTheOtherMembers) {
   EXPECT_EQ(ws.ok({"get", "CBilgeKeel_1"}), "2\n");
   const std::string id = ws.ok({"get", "id"});
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), min(id) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
-  EXPECT_EQ(std::to_string(sqlite3_column_int(statement, 1)) + "\n", id);
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  {
+    SqliteClient db(ws.db(), SqliteClient::Open::kReadOnly);
+    ASSERT_TRUE(db.opened());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T_BasicData_1"), "1");
+    EXPECT_EQ(db.scalar("SELECT min(id) FROM T_BasicData_1") + "\n", id);
+  }
 
   ws.ok({"delete"});
   const ToolRun shown = ws.run({"show"});
@@ -595,11 +613,7 @@ TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
 TEST(BasicdataCli, AnInfinityStoredByAnotherProgramIsShownAndExportedAsJsonNull) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=1"});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_EQ(SqliteClient(ws.db()).exec("UPDATE T_BasicData_1 SET CLPP_1 = 1e999, CZf_49 = -1e999"), "");
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "inf\n");
   const nlohmann::json json = nlohmann::json::parse(ws.ok({"show", "--format", "json"}));
   EXPECT_TRUE(json.at("CLPP_1").is_null());
@@ -725,17 +739,17 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
 TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const ToolRun result = ws.run({"set", "CLPP_1=1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
-  EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
-  // Readers are not held up by a writer.
-  EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+  {
+    SqliteClient holder(ws.db());
+    ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), "");
+    const ToolRun result = ws.run({"set", "CLPP_1=1"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.rfind("basicdata: ", 0), 0u) << describe(result);
+    EXPECT_NE(result.err.find("ship.db"), std::string::npos) << "the message names the file";
+    // Readers are not held up by a writer.
+    EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+    holder.exec("ROLLBACK");
+  }  // the other program ends
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
 }
 
@@ -780,27 +794,71 @@ TEST(BasicdataCli, HelpVersionAndFields) {
   EXPECT_EQ(result.out, std::string("basicdata ") + BASICDATA_EXPECTED_VERSION + "\nSQLite " + sqlite3_libversion() + "\n");
   EXPECT_TRUE(fs::is_empty(dir.path())) << "help and version touch no database";
 
+  // fields: every member once, under its group, with type, unit and
+  // description; as JSON the same in member order.
   result = runTool({"fields"}, dir.path());
-  EXPECT_EQ(result.status, 0);
-  std::string expected;
+  EXPECT_EQ(result.status, 0) << describe(result);
+  std::string group;
+  std::size_t listed = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+  while (start < result.out.size()) {
     const std::size_t end = result.out.find('\n', start);
     ASSERT_NE(end, std::string::npos);
     const std::string line = result.out.substr(start, end - start);
     start = end + 1;
-    const auto& column = basicDataColumns()[i];
-    EXPECT_EQ(line.rfind(std::string(column.name) + " ", 0), 0u) << line;
-    EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), column.isInteger() ? "integer" : "real") << line;
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      group = line;
+      continue;
+    }
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const CorvantSpace::BasicDataColumn* column = CorvantSpace::findBasicDataColumn(name.c_str());
+    ASSERT_NE(column, nullptr) << line;
+    ++listed;
+    EXPECT_EQ(group, CorvantSpace::basicDataGroupName(column->group)) << line;
+    EXPECT_NE(line.find(column->isInteger() ? " integer " : " real "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - std::strlen(column->description)), column->description) << line;
   }
-  EXPECT_EQ(start, result.out.size()) << "44 lines";
+  EXPECT_EQ(listed, kBasicDataColumnCount);
+
+  result = runTool({"fields", "--format", "json"}, dir.path());
+  EXPECT_EQ(result.status, 0) << describe(result);
+  const nlohmann::json fields = nlohmann::json::parse(result.out);
+  ASSERT_TRUE(fields.is_array());
+  ASSERT_EQ(fields.size(), kBasicDataColumnCount);
+  std::set<std::string> groups;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    const nlohmann::json& field = fields[i];
+    EXPECT_EQ(field.size(), 5u) << field;
+    EXPECT_EQ(field.at("name"), column.name);
+    EXPECT_EQ(field.at("type"), column.isInteger() ? "integer" : "real");
+    EXPECT_EQ(field.at("unit"), column.unit);
+    EXPECT_EQ(field.at("group"), CorvantSpace::basicDataGroupName(column.group));
+    EXPECT_EQ(field.at("description"), column.description);
+    groups.insert(field.at("group").get<std::string>());
+  }
+  EXPECT_EQ(groups.size(), CorvantSpace::kBasicDataGroupCount);
+  auto unitOf = [&fields](const char* name) {
+    for (const auto& field : fields) {
+      if (field.at("name") == name) return field.at("unit").get<std::string>();
+    }
+    return std::string("missing");
+  };
+  EXPECT_EQ(unitOf("CLPP_1"), "m");
+  EXPECT_EQ(unitOf("CMouldedBreadth_1"), "m");
+  EXPECT_EQ(unitOf("CDesignSpeed_1"), "kn");
+  EXPECT_EQ(unitOf("CLightShipWeight_1"), "t");
+  EXPECT_EQ(unitOf("CBlockCoefficient_1"), "");
+  EXPECT_EQ(unitOf("CKeelthick_1"), "mm");
 }
 
 TEST(BasicdataCli, HelpNamesEveryCommandAndMessagesNameNoInternalArguments) {
   TempDir dir;
   ToolRun result = runTool({"help"}, dir.path());
   EXPECT_EQ(result.status, 0) << describe(result);
-  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "help", "--db", "--timeout"}) {
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch", "report",
+                              "help", "--db", "--timeout"}) {
     EXPECT_NE(result.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(result.out, runTool({"--help"}, dir.path()).out) << "help is --help";
@@ -950,12 +1008,9 @@ TEST(BasicdataCli, MemoryDatabasesAndFileUrisAreRefusedByEveryCommand) {
 // Runs SQL on the workspace's database with SQLite itself, as another
 // program would.
 void otherProgram(const Workspace& ws, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &db), SQLITE_OK);
-  char* message = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-  sqlite3_free(message);
-  sqlite3_close(db);
+  SqliteClient db(ws.db());
+  ASSERT_TRUE(db.opened());
+  EXPECT_EQ(db.exec(sql), "");
 }
 
 TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilently) {
@@ -989,15 +1044,12 @@ TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilentl
     EXPECT_NE(refused.err.find("CCalflag_8"), std::string::npos) << describe(refused);
     EXPECT_TRUE(ws.snapshot() == before) << "the database changed";
   }
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(ws.db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CMouldedDepth_1, typeof(CZf_49) FROM T_BasicData_1", -1, &statement, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "18 m");
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "null");
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  {
+    SqliteClient db(ws.db(), SqliteClient::Open::kReadOnly);
+    ASSERT_TRUE(db.opened());
+    EXPECT_EQ(db.scalar("SELECT CMouldedDepth_1 FROM T_BasicData_1"), "18 m");
+    EXPECT_EQ(db.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "null");
+  }
 
   // Giving every such member is no silent rewrite; nor is --force.
   ws.ok({"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14", "CCalflag_8=1"});
@@ -1029,21 +1081,21 @@ TEST(BasicdataCli, ABusyDatabaseIsWaitedForWithAWordAndTheFinalMessageSaysWhatTo
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5"});
   const auto before = ws.snapshot();
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(ws.db().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  ToolRun result = ws.run({"--timeout", "1.5", "set", "CLPP_1=1"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_NE(result.err.find("waiting for another program's write to " + ws.db()), std::string::npos) << describe(result);
-  EXPECT_NE(result.err.find("stayed busy for 1.5 seconds"), std::string::npos) << describe(result);
-  EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
-  // No wait at all: no word about waiting, the same advice.
-  result = ws.run({"set", "CLPP_1=1", "--timeout", "0"});
-  EXPECT_EQ(result.status, 1) << describe(result);
-  EXPECT_EQ(result.err.find("waiting"), std::string::npos) << describe(result);
-  EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
+  {
+    SqliteClient holder(ws.db());
+    ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), "");
+    ToolRun result = ws.run({"--timeout", "1.5", "set", "CLPP_1=1"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_NE(result.err.find("waiting for another program's write to " + ws.db()), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("stayed busy for 1.5 seconds"), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+    // No wait at all: no word about waiting, the same advice.
+    result = ws.run({"set", "CLPP_1=1", "--timeout", "0"});
+    EXPECT_EQ(result.status, 1) << describe(result);
+    EXPECT_EQ(result.err.find("waiting"), std::string::npos) << describe(result);
+    EXPECT_NE(result.err.find("--timeout SECONDS"), std::string::npos) << describe(result);
+    holder.exec("ROLLBACK");
+  }  // the other program ends
   EXPECT_TRUE(ws.snapshot() == before);
   // Once the other program is done the wait ends at once.
   EXPECT_EQ(ws.ok({"--timeout", "30", "set", "CLPP_1=2"}), "");
@@ -1076,6 +1128,133 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   result = runWithoutAccess(ws, {"import", ws.file("locked.json")});
   EXPECT_EQ(result.status, 2) << describe(result);
   EXPECT_NE(result.err.find("locked.json: permission denied"), std::string::npos) << describe(result);
+}
+
+TEST(BasicdataCli, AServerUriIsNeverAFileAndItsPasswordIsNeverShown) {
+  TempDir dir;
+  writeFileBytes(dir.file("r.json"), validJson());
+  const std::string password = "Pw-7f3c1e9a";
+  // Port 1 on the loopback address: nothing listens there.
+  const std::vector<std::string> uris = {
+      "postgresql://corvant:" + password + "@127.0.0.1:1/ship",
+      "postgres://corvant:" + password + "@127.0.0.1:1/ship?connect_timeout=2",
+      "postgresql://127.0.0.1:1/ship?user=corvant&password=" + password,
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
+  for (const std::string& uri : uris) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(uri + " " + command[0]);
+      std::vector<std::string> args = {"--db", uri};
+      args.insert(args.end(), command.begin(), command.end());
+      for (const ToolRun& result : {runTool(args, dir.path()), runTool(command, dir.path(), {"BASICDATA_DB=" + uri})}) {
+        EXPECT_EQ(result.status, 1) << describe(result);
+        EXPECT_EQ(result.out.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find(password), std::string::npos) << describe(result);
+        EXPECT_EQ(result.err.find("no such file"), std::string::npos) << "a URI is not a file\n" << describe(result);
+        EXPECT_NE(result.err.find("127.0.0.1"), std::string::npos) << "the message names the server\n" << describe(result);
+      }
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only r.json";
+}
+
+// The man page and the bash completion of the program under test: beside an
+// installed copy (PREFIX/bin/basicdata: PREFIX/share/...), else as the build
+// made them.
+std::string manPagePath() {
+  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() / "share/man/man1/basicdata.1").string();
+  }
+  return BASICDATA_BUILT_MAN_PAGE;
+}
+std::string completionPath() {
+  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() /
+            "share/bash-completion/completions/basicdata").string();
+  }
+  return BASICDATA_COMPLETION_SOURCE;
+}
+
+TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
+  const std::string page = readFileBytes(manPagePath());
+  ASSERT_FALSE(page.empty()) << manPagePath();
+  EXPECT_NE(page.find(".TH BASICDATA \"1\""), std::string::npos);
+  EXPECT_NE(page.find(std::string("basicdata ") + BASICDATA_EXPECTED_VERSION), std::string::npos);
+  for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SH \"EXIT STATUS\"",
+                              ".SH ENVIRONMENT", ".SH EXAMPLES", ".SH COMMANDS"}) {
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+  }
+  TempDir dir;
+  const ToolRun help = runTool({"help"}, dir.path());
+  ASSERT_EQ(help.status, 0) << describe(help);
+  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch",
+                              "report", "help"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    EXPECT_NE(page.find(std::string(".SS ") + command + "\n"), std::string::npos) << command;
+    EXPECT_NE(page.find(std::string("Usage: basicdata ") + command), std::string::npos) << command;
+  }
+  // man itself reads it, when it is installed.
+  if (basicdata_test::onPath("man")) {
+    const ToolRun shown = runProgram("man", {"-l", manPagePath()}, dir.path(), {"MANWIDTH=100", "MAN_KEEP_FORMATTING="});
+    EXPECT_EQ(shown.status, 0) << describe(shown);
+    EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << describe(shown);
+  }
+}
+
+// What the bash completion offers after `words` (the last one being the
+// word under the cursor).
+std::vector<std::string> completions(const std::vector<std::string>& words, const std::string& cwd) {
+  std::vector<std::string> args = {
+      "-c",
+      "source \"$1\"; COMP_WORDS=(\"${@:2}\"); COMP_CWORD=$(($# - 2)); _basicdata; "
+      "printf '%s\\n' \"${COMPREPLY[@]}\"",
+      "bash", completionPath(), fs::absolute(basicdata_test::toolPath()).string()};
+  args.insert(args.end(), words.begin(), words.end());
+  const ToolRun run = runProgram("bash", args, cwd);
+  EXPECT_EQ(run.status, 0) << describe(run);
+  EXPECT_EQ(run.err, "") << describe(run);
+  std::vector<std::string> offered;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (end > start) offered.push_back(run.out.substr(start, end - start));
+  }
+  std::sort(offered.begin(), offered.end());
+  return offered;
+}
+
+TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
+  ASSERT_FALSE(readFileBytes(completionPath()).empty()) << completionPath();
+  TempDir dir;
+  writeFileBytes(dir.file("ship.json"), "{}");
+  writeFileBytes(dir.file("ship.txt"), "");
+  using List = std::vector<std::string>;
+  const std::vector<std::pair<List, List>> cases = {
+      {{""}, {"check", "delete", "export", "fields", "get", "help", "import", "report", "set", "show", "sketch"}},
+      {{"sh"}, {"show"}},
+      {{"--db", "x.db", "ge"}, {"get"}},
+      {{"--timeout", "3", "de"}, {"delete"}},
+      {{"help", "imp"}, {"import"}},
+      {{"set", "CLPP"}, {"CLPP_1="}},
+      {{"set", "CLPP_1=1", "CMould"}, {"CMouldedBreadth_1=", "CMouldedDepth_1="}},
+      {{"get", "CMould"}, {"CMouldedBreadth_1", "CMouldedDepth_1"}},
+      {{"get", "i"}, {"id"}},
+      {{"show", "--format", ""}, {"csv", "json", "text"}},
+      {{"export", "--format", ""}, {"csv", "json"}},
+      {{"export", "--layout", "r"}, {"rows"}},
+      {{"import", "--pa"}, {"--partial"}},
+      {{"import", "sh"}, {"ship.json"}},
+      {{"--d"}, {"--db"}},
+  };
+  for (const auto& [words, expected] : cases) {
+    std::string typed;
+    for (const std::string& word : words) typed += word + " ";
+    EXPECT_EQ(completions(words, dir.path()), expected) << typed;
+  }
+  const List exportOptions = completions({"export", "--"}, dir.path());
+  for (const char* option : {"--format", "--layout", "--output", "--db", "--timeout"}) {
+    EXPECT_NE(std::find(exportOptions.begin(), exportOptions.end(), option), exportOptions.end()) << option;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The seam between the framework and the operating system: what kind of file
+// system holds a database file.
+//
+// posix.cpp implements it with statfs (Linux), windows.cpp with the path's
+// form and GetDriveType; exactly one of them is built. The rules that turn
+// what the system says into an answer are in file_system_rules.h, portable,
+// so that tests run the Windows rules on any system.
+#ifndef CORVANT_FRAMEWORK_PLATFORM_FILE_SYSTEM_H
+#define CORVANT_FRAMEWORK_PLATFORM_FILE_SYSTEM_H
+
+#include <cstdint>
+#include <string>
+
+namespace CorvantSpace {
+namespace internal {
+namespace platform {
+
+// Where a file lives. `shared` is set for a network or FUSE file system,
+// where another computer may use the same file, and `name` then says which
+// ("NFS", "SMB", "FUSE", "9P", "network drive", "network share", ...);
+// a local disk, or one that cannot be examined, gives {false, ""}.
+struct FileSystemKind {
+  bool shared = false;
+  std::string name;
+};
+
+// The file system of the file at `path` (UTF-8), or of the folder it would be
+// made in when it does not exist yet.
+FileSystemKind fileSystemOf(const std::string& path);
+
+// The size in bytes of the file at `path` (UTF-8); false when there is no
+// such file or it cannot be examined.
+bool fileSizeOf(const std::string& path, std::uint64_t& size);
+
+// The folder part of `path`: "." for a bare name, the root for a name in
+// the root. POSIX: up to the last '/'; Windows: the last '\\' or '/', a
+// drive's root kept whole ("C:\\").
+std::string folderOf(const std::string& path);
+
+}  // namespace platform
+}  // namespace internal
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_FRAMEWORK_PLATFORM_FILE_SYSTEM_H

@@ -1,0 +1,182 @@
+// Saves while the process exits: from the destructor of a global object, and
+// from a detached thread still saving when main's end calls exit(). Each
+// either works or answers a failure; the process ends normally, never hangs
+// or crashes, and the file holds one whole row of a save that was made.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/faults/FaultSupport.h"
+#include "tests/test_support/TempDir.h"
+
+using namespace corvant_fault;
+
+namespace {
+
+// Sends one save's answer as a line "STAMP CODE MESSAGE".
+void reportSave(int fd, int stamp, const ResultMsg& r) {
+  std::string line = std::to_string(stamp) + " " + std::to_string(r.code) + " " + r.msg + "\n";
+  if (::write(fd, line.data(), line.size()) < 0) {
+  }
+}
+
+// Made before main, so before the library's manager: its destructor runs
+// after whatever the library set up at its first use has been torn down.
+struct SaveAtExit {
+  int fd = -1;
+  int stamp = 0;
+  ~SaveAtExit() {
+    if (fd < 0) return;
+    BasicDataDAO d;
+    stampValues(d, stamp);
+    reportSave(fd, stamp, d.save(0));
+  }
+} g_saveAtExit;
+
+// Waits for the child for up to `seconds`; kills it when it has not ended.
+// The exit status, or -1 when it had to be killed.
+int waitOrKill(pid_t pid, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(2000);
+  }
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+struct Reported {
+  int lastSaved = 0;  // the last stamp whose save answered success
+  int lastTried = 0;  // the last stamp whose save was started
+  std::string failures;
+};
+Reported parse(const std::string& text) {
+  Reported r;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const int stamp = std::atoi(line.c_str());
+    const std::size_t space = line.find(' ');
+    const int code = std::atoi(line.c_str() + space + 1);
+    r.lastTried = stamp;
+    if (code == 0) {
+      r.lastSaved = stamp;
+    } else {
+      r.failures += line + "\n";
+    }
+  }
+  return r;
+}
+
+TEST(ExitSave, SaveFromAGlobalDestructorEndsNormally) {
+  corvant_test::TempDir dir;
+  const std::string path = dir.file("ship.db");
+  idm().close();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    if (!idm().open(path).ok()) _exit(3);
+    BasicDataDAO first;
+    stampValues(first, 1);
+    reportSave(fds[1], 1, first.save(0));
+    g_saveAtExit.fd = fds[1];
+    g_saveAtExit.stamp = 2;
+    std::exit(0);  // as main's return does
+  }
+  close(fds[1]);
+  const int status = waitOrKill(pid, 30);
+  const Reported reported = parse(readAll(fds[0]));
+  close(fds[0]);
+  ASSERT_NE(status, -1) << "the process hung at exit";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(reported.lastTried, 2) << "the destructor's save did not answer";
+  // A failure says why.
+  if (reported.lastSaved != 2) {
+    EXPECT_NE(reported.failures.find("exit"), std::string::npos) << reported.failures;
+  }
+  StoredState state = inspect(path);
+  EXPECT_EQ(state.integrity, "ok");
+  EXPECT_EQ(state.rows, "1");
+  EXPECT_EQ(state.stamp, reported.lastSaved);
+}
+
+TEST(ExitSave, DetachedThreadSavingAtExitEndsNormally) {
+  corvant_test::TempDir dir;
+  const std::string path = dir.file("ship.db");
+  std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  int stamp = 1;
+  for (int round = 0; round < 20; ++round) {
+    idm().close();
+    const int first = stamp;
+    const long delayUs = static_cast<long>(random() % 20000);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      if (!idm().open(path).ok()) _exit(3);
+      const int fd = fds[1];
+      std::thread([fd, first] {
+        for (int s = first;; ++s) {
+          BasicDataDAO d;
+          stampValues(d, s);
+          ResultMsg r = d.save(0);
+          reportSave(fd, s, r);
+          if (!r.ok()) return;
+        }
+      }).detach();
+      usleep(static_cast<useconds_t>(delayUs));
+      std::exit(0);
+    }
+    close(fds[1]);
+    const int status = waitOrKill(pid, 30);
+    const Reported reported = parse(readAll(fds[0]));
+    close(fds[0]);
+    ASSERT_NE(status, -1) << "the process hung at exit, round " << round;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ", round " << round;
+    StoredState state = inspect(path);
+    ASSERT_EQ(state.integrity, "ok") << "round " << round;
+    if (reported.lastTried >= first) {
+      ASSERT_EQ(state.rows, "1") << "round " << round;
+      ASSERT_NE(state.stamp, -1) << "a torn row, round " << round;
+      // Every save that answered success is there; the one cut off by the
+      // end of the process may be too.
+      ASSERT_GE(state.stamp, reported.lastSaved) << "round " << round;
+      ASSERT_LE(state.stamp, reported.lastTried + 1) << "round " << round;
+      stamp = (state.stamp > reported.lastTried ? state.stamp : reported.lastTried) + 1;
+    }
+  }
+}
+
+}  // namespace

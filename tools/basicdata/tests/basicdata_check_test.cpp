@@ -1,0 +1,278 @@
+// The plausibility rules of `basicdata check`, rule by rule, on a consistent
+// 185 m bulk carrier and on that ship with one value changed; and the field
+// catalogue the rules, the drawing and the sheet walk.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "basic_data/BasicDataColumns.h"
+#include "tools/basicdata/CheckRules.h"
+#include "tools/basicdata/ValueText.h"
+
+namespace {
+
+using CorvantSpace::BasicDataColumn;
+using CorvantSpace::BasicDataDAO;
+using CorvantSpace::basicDataColumns;
+using CorvantSpace::kBasicDataColumnCount;
+using namespace CorvantSpace::tool;
+
+// Sets "NAME=VALUE" members with the tool's own strict parser.
+void apply(BasicDataDAO& record, const std::vector<std::string>& assignments) {
+  for (const std::string& assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    const std::string name = assignment.substr(0, equals);
+    const BasicDataColumn* column = CorvantSpace::findBasicDataColumn(name.c_str());
+    ASSERT_NE(column, nullptr) << name;
+    MemberValue value;
+    std::string error;
+    ASSERT_TRUE(parseMemberValue(*column, assignment.substr(equals + 1), value, error)) << error;
+    applyValue(record, value);
+  }
+}
+
+// LOA 189.9, LWL 187, Lpp 185, B 32.26, D 18, T 11.5, T_sc 12.95, C_B 0.83,
+// 14.5 kn, lightship 9000 t, displacement 58390 t, deadweight 49390 t.
+BasicDataDAO bulkCarrier(const std::vector<std::string>& changes = {}) {
+  BasicDataDAO ship;
+  apply(ship, {"CLengthOverall_1=189.9", "CLWL_1=187", "CLPP_1=185", "CMouldedBreadth_1=32.26", "CMouldedDepth_1=18",
+               "CDesignDraught_1=11.5", "CScantlingDraught_1=12.95", "CBlockCoefficient_1=0.83", "CDesignSpeed_1=14.5",
+               "CLightShipWeight_1=9000", "CDesignDraughtDisplace_1=58390", "CDesignDraughtDeadweight_1=49390"});
+  apply(ship, changes);
+  return ship;
+}
+
+const CheckResult& resultOf(const std::vector<CheckResult>& results, const std::string& id) {
+  for (const CheckResult& result : results) {
+    if (result.rule->id == id) return result;
+  }
+  ADD_FAILURE() << "no rule " << id;
+  static const CheckResult none{};
+  return none;
+}
+
+bool names(const CheckResult& result, const char* field) {
+  for (const BasicDataColumn* column : result.outcome.fields) {
+    if (std::string(column->name) == field) return true;
+  }
+  return false;
+}
+
+TEST(CheckRules, TheConsistentBulkCarrierPassesEveryRuleItHasValuesFor) {
+  const std::vector<CheckResult> results = checkRecord(bulkCarrier());
+  ASSERT_EQ(results.size(), checkRules().size());
+  EXPECT_EQ(countFailed(results, CheckSeverity::Error), 0u) << formatCheckText(results);
+  EXPECT_EQ(countFailed(results, CheckSeverity::Warning), 0u) << formatCheckText(results);
+  for (const char* id : {"draughts-within-depth", "design-within-scantling", "lengths-in-order",
+                         "coefficients-in-range", "displacement-sum", "displacement-from-form", "length-breadth-ratio",
+                         "breadth-depth-ratio", "breadth-draught-ratio", "froude-number", "positive-values",
+                         "flags-in-set", "codes-in-set"}) {
+    EXPECT_EQ(resultOf(results, id).outcome.status, CheckStatus::Passed) << id << ": " << resultOf(results, id).outcome.message;
+  }
+  // Values not entered: their rules are skipped and say what they lack.
+  const CheckResult& rule = resultOf(results, "rule-length");
+  EXPECT_EQ(rule.outcome.status, CheckStatus::Skipped);
+  EXPECT_EQ(rule.outcome.message, "needs CRuleLength_1 (not entered)");
+  EXPECT_TRUE(names(rule, "CRuleLength_1"));
+  // 1.025 * 0.83 * 185 * 32.26 * 11.5 = 58389.7 t against 58390 t entered.
+  EXPECT_NE(resultOf(results, "displacement-from-form").outcome.message.find("= 58390 t (+0.0%"), std::string::npos)
+      << resultOf(results, "displacement-from-form").outcome.message;
+  EXPECT_NE(resultOf(results, "froude-number").outcome.message.find("= 0.174 "), std::string::npos)
+      << resultOf(results, "froude-number").outcome.message;
+}
+
+TEST(CheckRules, TooDeepADraughtAndTooFullAFormAreErrorsThatNameTheirFields) {
+  const std::vector<CheckResult> results = checkRecord(bulkCarrier({"CDesignDraught_1=25", "CBlockCoefficient_1=1.7"}));
+  EXPECT_GE(countFailed(results, CheckSeverity::Error), 2u);
+  const CheckResult& depth = resultOf(results, "draughts-within-depth");
+  EXPECT_EQ(depth.outcome.status, CheckStatus::Failed);
+  EXPECT_TRUE(names(depth, "CDesignDraught_1"));
+  EXPECT_TRUE(names(depth, "CMouldedDepth_1"));
+  EXPECT_EQ(depth.outcome.message, "CDesignDraught_1 25 m > CMouldedDepth_1 18 m");
+  const CheckResult& coefficient = resultOf(results, "coefficients-in-range");
+  EXPECT_EQ(coefficient.outcome.status, CheckStatus::Failed);
+  EXPECT_TRUE(names(coefficient, "CBlockCoefficient_1"));
+  EXPECT_EQ(coefficient.outcome.message, "CBlockCoefficient_1 1.7 is not in (0, 1]");
+}
+
+struct RuleCase {
+  const char* label;
+  std::vector<std::string> changes;  // on the bulk carrier
+  const char* rule;
+  CheckStatus status;
+  const char* field;    // named by the result, or ""
+  const char* message;  // a part of the message, or ""
+};
+
+TEST(CheckRules, EachRuleAcceptsWhatRealShipsHaveAndRefusesWhatTheyCannot) {
+  const std::vector<RuleCase> cases = {
+      {"summer draught above the deck", {"CSummerLoadLDraught_7=18.5"}, "draughts-within-depth", CheckStatus::Failed,
+       "CSummerLoadLDraught_7", "CSummerLoadLDraught_7 18.5 m > CMouldedDepth_1 18 m"},
+      {"no depth", {"CMouldedDepth_1=0"}, "draughts-within-depth", CheckStatus::Skipped, "CMouldedDepth_1",
+       "needs CMouldedDepth_1 (not entered)"},
+      {"design deeper than scantling", {"CScantlingDraught_1=11"}, "design-within-scantling", CheckStatus::Failed,
+       "CScantlingDraught_1", "CDesignDraught_1 11.5 m > CScantlingDraught_1 11 m"},
+      {"equal draughts", {"CScantlingDraught_1=11.5"}, "design-within-scantling", CheckStatus::Passed, "", ""},
+      {"summer deeper than scantling", {"CSummerLoadLDraught_7=13"}, "load-line-within-scantling",
+       CheckStatus::Failed, "CSummerLoadLDraught_7", ""},
+      {"summer at scantling", {"CSummerLoadLDraught_7=12.95"}, "load-line-within-scantling", CheckStatus::Passed, "",
+       ""},
+      {"ballast deeper than design", {"CBallastDraught_1=12"}, "ballast-within-design", CheckStatus::Failed,
+       "CBallastDraught_1", ""},
+      {"slamming draught deeper than design", {"CFPSlamDraughtFull_1=11.6"}, "ballast-within-design",
+       CheckStatus::Failed, "CFPSlamDraughtFull_1", ""},
+      {"ballast draughts", {"CBallastDraught_1=6", "CHeavyBallastDraught_1=8.2"}, "ballast-within-design",
+       CheckStatus::Passed, "", ""},
+      {"heavy ballast lighter than ballast", {"CBallastDraught_1=8", "CHeavyBallastDraught_1=7"}, "ballast-order",
+       CheckStatus::Failed, "CHeavyBallastDraught_1", ""},
+      {"slamming with tanks full lighter", {"CFPSlamDraughtEmpty_1=5", "CFPSlamDraughtFull_1=4"}, "ballast-order",
+       CheckStatus::Failed, "CFPSlamDraughtEmpty_1", ""},
+      {"waterline longer than overall", {"CLWL_1=195"}, "lengths-in-order", CheckStatus::Failed, "CLWL_1", ""},
+      {"waterline 0.6% over overall", {"CLWL_1=191"}, "lengths-in-order", CheckStatus::Passed, "", ""},
+      {"Lpp longer than waterline", {"CLPP_1=190"}, "lengths-in-order", CheckStatus::Failed, "CLPP_1", ""},
+      {"two lengths only", {"CLWL_1=0"}, "lengths-in-order", CheckStatus::Passed, "",
+       "CLPP_1 185 m <= CLengthOverall_1 189.9 m"},
+      {"one length only", {"CLWL_1=0", "CLengthOverall_1=0"}, "lengths-in-order", CheckStatus::Skipped, "CLWL_1", ""},
+      {"rule length 97% of LWL", {"CRuleLength_1=181.39"}, "rule-length", CheckStatus::Passed, "", "(97% of L_WL)"},
+      {"rule length taken as Lpp beyond 97%", {"CRuleLength_1=185"}, "rule-length", CheckStatus::Failed,
+       "CRuleLength_1", "181.4 m"},
+      {"rule length below 96%", {"CRuleLength_1=176"}, "rule-length", CheckStatus::Failed, "CRuleLength_1", ""},
+      {"rule length, Lpp between 96% and 97%", {"CLPP_1=180.5", "CRuleLength_1=180.5"}, "rule-length",
+       CheckStatus::Passed, "", "(L_pp)"},
+      {"rule length without Lpp", {"CLPP_1=0", "CRuleLength_1=180"}, "rule-length", CheckStatus::Passed, "",
+       "179.5 to 181.4 m"},
+      {"freeboard length Lpp", {"CFreeboardlength_1=185"}, "freeboard-length", CheckStatus::Passed, "", ""},
+      {"freeboard length short", {"CFreeboardlength_1=176"}, "freeboard-length", CheckStatus::Failed,
+       "CFreeboardlength_1", ""},
+      {"freeboard length over LOA", {"CFreeboardlength_1=195"}, "freeboard-length", CheckStatus::Failed,
+       "CFreeboardlength_1", ""},
+      {"negative coefficient", {"CBlockCoefficient_Tbal_49=-0.1"}, "coefficients-in-range", CheckStatus::Failed,
+       "CBlockCoefficient_Tbal_49", ""},
+      {"coefficient of one", {"CWaterlineCoefficient_Tsc_49=1"}, "coefficients-in-range", CheckStatus::Passed, "", ""},
+      {"no coefficient", {"CBlockCoefficient_1=0"}, "coefficients-in-range", CheckStatus::Skipped, "", ""},
+      {"waterplane thinner than block", {"CWaterlineCoefficient_Tsc_49=0.8"}, "coefficient-order",
+       CheckStatus::Failed, "CWaterlineCoefficient_Tsc_49", ""},
+      {"waterplane fuller than block", {"CWaterlineCoefficient_Tsc_49=0.9"}, "coefficient-order",
+       CheckStatus::Passed, "", ""},
+      {"lightship 1.2% off", {"CLightShipWeight_1=9700"}, "displacement-sum", CheckStatus::Failed,
+       "CLightShipWeight_1", "(-1.2%"},
+      {"lightship 0.9% off", {"CLightShipWeight_1=9500"}, "displacement-sum", CheckStatus::Passed, "", ""},
+      {"displacement 5.2% over the form", {"CDesignDraughtDisplace_1=61400"}, "displacement-from-form",
+       CheckStatus::Failed, "CDesignDraughtDisplace_1", "(+5.2%"},
+      {"displacement 4.8% over the form", {"CDesignDraughtDisplace_1=61200"}, "displacement-from-form",
+       CheckStatus::Passed, "", ""},
+      {"no block coefficient", {"CBlockCoefficient_1=0"}, "displacement-from-form", CheckStatus::Skipped,
+       "CBlockCoefficient_1", ""},
+      {"a wide ship", {"CMouldedBreadth_1=60"}, "length-breadth-ratio", CheckStatus::Failed, "CMouldedBreadth_1", ""},
+      {"a shallow ship", {"CMouldedDepth_1=10", "CScantlingDraught_1=9", "CDesignDraught_1=8"}, "breadth-depth-ratio",
+       CheckStatus::Failed, "", "3.23"},
+      {"a deep draught", {"CMouldedBreadth_1=28", "CDesignDraught_1=16"}, "breadth-draught-ratio", CheckStatus::Failed, "", "1.75"},
+      {"40 knots", {"CDesignSpeed_1=40"}, "froude-number", CheckStatus::Failed, "CDesignSpeed_1", "0.481"},
+      {"negative thickness", {"CKeelthick_1=-12"}, "positive-values", CheckStatus::Failed, "CKeelthick_1", ""},
+      {"negative distance allowed", {"CFPLLtoFPDistance_1=-1.5"}, "positive-values", CheckStatus::Passed, "", ""},
+      {"keel in metres", {"CKeelthick_1=0.018"}, "thickness-in-millimetres", CheckStatus::Failed, "CKeelthick_1", ""},
+      {"keel in millimetres", {"CKeelthick_1=18"}, "thickness-in-millimetres", CheckStatus::Passed, "", ""},
+      {"keel thinner than shell", {"CKeelthick_1=14", "COuterPlaThick_1=16"}, "keel-thicker-than-shell",
+       CheckStatus::Failed, "CKeelthick_1", ""},
+      {"bilge keel flag 2", {"CBilgeKeel_1=2"}, "flags-in-set", CheckStatus::Failed, "CBilgeKeel_1", ""},
+      {"bilge keel flag 1", {"CBilgeKeel_1=1"}, "flags-in-set", CheckStatus::Passed, "", ""},
+      {"negative code", {"CFreeboardType_1=-1"}, "codes-in-set", CheckStatus::Failed, "CFreeboardType_1", ""},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<CheckResult> results = checkRecord(bulkCarrier(c.changes));
+    const CheckResult& result = resultOf(results, c.rule);
+    EXPECT_EQ(result.outcome.status, c.status) << result.outcome.message;
+    if (*c.field) {
+      EXPECT_TRUE(names(result, c.field)) << result.outcome.message;
+    }
+    EXPECT_NE(result.outcome.message.find(c.message), std::string::npos) << result.outcome.message;
+    EXPECT_EQ(result.outcome.message.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(CheckRules, AnEmptyRecordSkipsEveryRuleThatNeedsAValue) {
+  const std::vector<CheckResult> results = checkRecord(BasicDataDAO());
+  for (const CheckResult& result : results) {
+    const bool always = result.rule->id == std::string("flags-in-set") || result.rule->id == std::string("codes-in-set");
+    EXPECT_EQ(result.outcome.status, always ? CheckStatus::Passed : CheckStatus::Skipped) << result.rule->id;
+  }
+}
+
+TEST(CheckRules, TextAndJsonGiveEveryResult) {
+  const std::vector<CheckResult> results = checkRecord(bulkCarrier({"CDesignDraught_1=25"}));
+  const std::string text = formatCheckText(results);
+  EXPECT_EQ(text.rfind("FAILED   error    draughts-within-depth", 0), 0u) << "failed errors come first:\n" << text;
+  EXPECT_NE(text.find("\n3 errors, 1 warning, "), std::string::npos) << text;
+
+  const nlohmann::json json = nlohmann::json::parse(formatCheckJson(results));
+  EXPECT_EQ(json.at("errors"), 3);
+  EXPECT_EQ(json.at("warnings"), 1);
+  ASSERT_EQ(json.at("results").size(), checkRules().size());
+  std::set<std::string> ids;
+  std::size_t passed = 0;
+  for (std::size_t i = 0; i < checkRules().size(); ++i) {
+    const nlohmann::json& entry = json.at("results")[i];
+    EXPECT_EQ(entry.at("id"), checkRules()[i].id) << "rule order";
+    ids.insert(entry.at("id").get<std::string>());
+    EXPECT_TRUE(entry.at("severity") == "error" || entry.at("severity") == "warning") << entry;
+    EXPECT_TRUE(entry.at("status") == "passed" || entry.at("status") == "failed" || entry.at("status") == "skipped");
+    if (entry.at("status") == "passed") ++passed;
+    EXPECT_TRUE(entry.at("fields").is_array());
+    EXPECT_EQ(entry.at("message").get<std::string>().find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(ids.size(), checkRules().size()) << "ids are unique";
+  EXPECT_EQ(json.at("passed"), passed);
+}
+
+// The documentation's table of rules names every rule with its severity.
+TEST(CheckRules, TheGuideListsEveryRule) {
+  std::ifstream in(std::string(CORVANT_SOURCE_DIR) + "/docs/basicdata.md");
+  ASSERT_TRUE(in) << "docs/basicdata.md";
+  const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const CheckRule& rule : checkRules()) {
+    EXPECT_NE(guide.find(std::string("| `") + rule.id + "` | " + severityName(rule.severity) + " |"),
+              std::string::npos)
+        << rule.id;
+  }
+}
+
+// The catalogue: each field has a group, a unit of the known set and one
+// line of description; the integers are the codes and flags.
+TEST(FieldCatalogue, EveryFieldHasAGroupAUnitAndADescription) {
+  const std::set<std::string> units = {"m", "t", "kn", "mm", ""};
+  std::set<int> groups;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const BasicDataColumn& column = basicDataColumns()[i];
+    SCOPED_TRACE(column.name);
+    EXPECT_EQ(units.count(column.unit), 1u) << column.unit;
+    EXPECT_GT(std::string(column.description).size(), 8u);
+    EXPECT_EQ(std::string(column.description).find('\n'), std::string::npos);
+    EXPECT_STRNE(CorvantSpace::basicDataGroupName(column.group), "");
+    EXPECT_EQ(column.typeCode, column.isInteger() ? CorvantSpace::kColumnInteger : CorvantSpace::kColumnReal);
+    EXPECT_EQ(column.isInteger(), column.group == CorvantSpace::BasicDataGroup::CodesAndFlags);
+    if (column.isInteger()) {
+      EXPECT_EQ(CorvantSpace::basicDataColumnOf(column.intMember), &column);
+    } else {
+      EXPECT_EQ(CorvantSpace::basicDataColumnOf(column.realMember), &column);
+    }
+    // A field whose name ends in Draught is a draught, in metres.
+    const std::string name = column.name;
+    if (name.find("Draught_") != std::string::npos) {
+      EXPECT_EQ(column.group, CorvantSpace::BasicDataGroup::Draughts);
+      EXPECT_STREQ(column.unit, "m");
+    }
+    groups.insert(static_cast<int>(column.group));
+  }
+  EXPECT_EQ(groups.size(), CorvantSpace::kBasicDataGroupCount) << "every group has fields";
+}
+
+}  // namespace
