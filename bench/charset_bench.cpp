@@ -1,7 +1,13 @@
 // GBKToUTF8 and UTF8ToGBK beside the C library's iconv ("CP936") and ICU's
 // ucnv_convert ("windows-936-2000"), on the same 1 MiB texts in one run:
-// mixed Chinese and ASCII, and pure ASCII. Each peer call returns a new
-// std::string, as the string forms do.
+// - Mixed: runs of 2-13 ideographs between words of ASCII;
+// - Alternating: an ideograph and an ASCII character by turns, as in
+//   labels such as "1号舱A";
+// - ShortRuns: runs of 1-3 ideographs and of 1-3 ASCII characters;
+// - Punctuation: the short runs with full-width punctuation mixed in
+//   ("，。、；：？！（）“”");
+// - Ascii: pure ASCII.
+// Each peer call returns a new std::string, as the string forms do.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -50,8 +56,64 @@ const std::string& mixedGbk() {
   return text;
 }
 
+// A GB2312 ideograph (rows 0xB0-0xF7) appended to t.
+template <typename Next>
+void appendIdeograph(std::string& t, Next& next) {
+  const unsigned lead = 0xB0 + next() % 0x48;
+  unsigned trail = 0xA1 + next() % 0x5E;
+  if (lead == 0xD7 && trail >= 0xFA) trail -= 0x10;  // D7FA-D7FE: no GB2312 character
+  t += static_cast<char>(lead);
+  t += static_cast<char>(trail);
+}
+
+// 1 MiB of GBK in which the kind of character changes every one to three
+// characters: `maxRun` is the longest run of ideographs and of ASCII (1 for
+// strict alternation); `punctuation` mixes in full-width punctuation.
+std::string shortRunsGbk(unsigned maxRun, bool punctuation, std::uint32_t start) {
+  static const char* const kPunctuation[] = {"\xA3\xAC", "\xA1\xA3", "\xA1\xA2", "\xA3\xBB", "\xA3\xBA",
+                                             "\xA3\xBF", "\xA3\xA1", "\xA3\xA8", "\xA3\xA9", "\xA1\xB0",
+                                             "\xA1\xB1"};
+  static const char kAscii[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz -_./:";
+  std::string t;
+  t.reserve(kTextSize + 64);
+  std::uint32_t r = start;
+  auto next = [&r] { return r = r * 1103515245u + 12345u, (r >> 16) & 0x7FFF; };
+  while (t.size() < kTextSize - 16) {
+    for (unsigned i = 0, n = 1 + next() % maxRun; i < n; ++i) appendIdeograph(t, next);
+    if (punctuation && next() % 2 == 0) t += kPunctuation[next() % (sizeof kPunctuation / sizeof kPunctuation[0])];
+    for (unsigned i = 0, n = 1 + next() % maxRun; i < n; ++i) t += kAscii[next() % (sizeof kAscii - 1)];
+  }
+  t.resize(kTextSize, '.');  // whole characters, then ASCII to the size
+  return t;
+}
+
+const std::string& alternatingGbk() {
+  static const std::string text = shortRunsGbk(1, false, 1);
+  return text;
+}
+const std::string& shortRunsGbk() {
+  static const std::string text = shortRunsGbk(3, false, 2);
+  return text;
+}
+const std::string& punctuationGbk() {
+  static const std::string text = shortRunsGbk(3, true, 3);
+  return text;
+}
+
 const std::string& mixedUtf8() {
   static const std::string text = StringHelper::GBKToUTF8(mixedGbk());
+  return text;
+}
+const std::string& alternatingUtf8() {
+  static const std::string text = StringHelper::GBKToUTF8(alternatingGbk());
+  return text;
+}
+const std::string& shortRunsUtf8() {
+  static const std::string text = StringHelper::GBKToUTF8(shortRunsGbk());
+  return text;
+}
+const std::string& punctuationUtf8() {
+  static const std::string text = StringHelper::GBKToUTF8(punctuationGbk());
   return text;
 }
 
@@ -169,6 +231,24 @@ void BM_GBKToUTF8_Mixed_ICU(benchmark::State& s) { gbkToUtf8Icu(s, mixedGbk()); 
 void BM_UTF8ToGBK_Mixed_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, mixedUtf8()); }
 void BM_UTF8ToGBK_Mixed_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, mixedUtf8()); }
 void BM_UTF8ToGBK_Mixed_ICU(benchmark::State& s) { utf8ToGbkIcu(s, mixedUtf8()); }
+void BM_GBKToUTF8_Alternating_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, alternatingGbk()); }
+void BM_GBKToUTF8_Alternating_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, alternatingGbk()); }
+void BM_GBKToUTF8_Alternating_ICU(benchmark::State& s) { gbkToUtf8Icu(s, alternatingGbk()); }
+void BM_UTF8ToGBK_Alternating_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, alternatingUtf8()); }
+void BM_UTF8ToGBK_Alternating_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, alternatingUtf8()); }
+void BM_UTF8ToGBK_Alternating_ICU(benchmark::State& s) { utf8ToGbkIcu(s, alternatingUtf8()); }
+void BM_GBKToUTF8_ShortRuns_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, shortRunsGbk()); }
+void BM_GBKToUTF8_ShortRuns_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, shortRunsGbk()); }
+void BM_GBKToUTF8_ShortRuns_ICU(benchmark::State& s) { gbkToUtf8Icu(s, shortRunsGbk()); }
+void BM_UTF8ToGBK_ShortRuns_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, shortRunsUtf8()); }
+void BM_UTF8ToGBK_ShortRuns_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, shortRunsUtf8()); }
+void BM_UTF8ToGBK_ShortRuns_ICU(benchmark::State& s) { utf8ToGbkIcu(s, shortRunsUtf8()); }
+void BM_GBKToUTF8_Punctuation_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, punctuationGbk()); }
+void BM_GBKToUTF8_Punctuation_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, punctuationGbk()); }
+void BM_GBKToUTF8_Punctuation_ICU(benchmark::State& s) { gbkToUtf8Icu(s, punctuationGbk()); }
+void BM_UTF8ToGBK_Punctuation_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, punctuationUtf8()); }
+void BM_UTF8ToGBK_Punctuation_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, punctuationUtf8()); }
+void BM_UTF8ToGBK_Punctuation_ICU(benchmark::State& s) { utf8ToGbkIcu(s, punctuationUtf8()); }
 void BM_GBKToUTF8_Ascii_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, ascii()); }
 void BM_GBKToUTF8_Ascii_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, ascii()); }
 void BM_GBKToUTF8_Ascii_ICU(benchmark::State& s) { gbkToUtf8Icu(s, ascii()); }
@@ -184,6 +264,24 @@ BENCHMARK(BM_GBKToUTF8_Mixed_ICU);
 BENCHMARK(BM_UTF8ToGBK_Mixed_Corvant);
 BENCHMARK(BM_UTF8ToGBK_Mixed_Iconv);
 BENCHMARK(BM_UTF8ToGBK_Mixed_ICU);
+BENCHMARK(BM_GBKToUTF8_Alternating_Corvant);
+BENCHMARK(BM_GBKToUTF8_Alternating_Iconv);
+BENCHMARK(BM_GBKToUTF8_Alternating_ICU);
+BENCHMARK(BM_UTF8ToGBK_Alternating_Corvant);
+BENCHMARK(BM_UTF8ToGBK_Alternating_Iconv);
+BENCHMARK(BM_UTF8ToGBK_Alternating_ICU);
+BENCHMARK(BM_GBKToUTF8_ShortRuns_Corvant);
+BENCHMARK(BM_GBKToUTF8_ShortRuns_Iconv);
+BENCHMARK(BM_GBKToUTF8_ShortRuns_ICU);
+BENCHMARK(BM_UTF8ToGBK_ShortRuns_Corvant);
+BENCHMARK(BM_UTF8ToGBK_ShortRuns_Iconv);
+BENCHMARK(BM_UTF8ToGBK_ShortRuns_ICU);
+BENCHMARK(BM_GBKToUTF8_Punctuation_Corvant);
+BENCHMARK(BM_GBKToUTF8_Punctuation_Iconv);
+BENCHMARK(BM_GBKToUTF8_Punctuation_ICU);
+BENCHMARK(BM_UTF8ToGBK_Punctuation_Corvant);
+BENCHMARK(BM_UTF8ToGBK_Punctuation_Iconv);
+BENCHMARK(BM_UTF8ToGBK_Punctuation_ICU);
 BENCHMARK(BM_GBKToUTF8_Ascii_Corvant);
 BENCHMARK(BM_GBKToUTF8_Ascii_Iconv);
 BENCHMARK(BM_GBKToUTF8_Ascii_ICU);

@@ -91,6 +91,8 @@ std::string InstanceDataManager::path() const {
 
 std::string InstanceDataManager::displayName(const std::string& target) { return internal::maskedTarget(target); }
 
+bool InstanceDataManager::isServerTarget(const std::string& target) { return internal::isPostgresUri(target); }
+
 void InstanceDataManager::setBusyTimeout(int milliseconds) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
   m_state->busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;

@@ -57,6 +57,9 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   std::string path() const;
   // `target` as path() would give it once open: a password masked.
   static std::string displayName(const std::string& target);
+  // Whether `target` names a database on a server (a connection URI),
+  // which open() connects to, rather than a file.
+  static bool isServerTarget(const std::string& target);
 
   // Milliseconds a call waits for another writer's lock (on a server: the
   // lock_timeout) before it fails with ResultCode::kBusy (5). Default

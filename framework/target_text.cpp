@@ -16,9 +16,9 @@ int hexValue(char c) {
   return -1;
 }
 
-// A parameter name percent-decoded, as libpq reads it; an undecodable
+// A part of a URI percent-decoded, as libpq reads it; an undecodable
 // escape is kept as it stands (libpq then refuses the URI anyway).
-std::string decodedName(std::string_view name) {
+std::string percentDecoded(std::string_view name) {
   std::string decoded;
   decoded.reserve(name.size());
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -37,8 +37,48 @@ std::string decodedName(std::string_view name) {
 }
 
 bool isSecretParameter(std::string_view name) {
-  const std::string decoded = decodedName(name);
+  const std::string decoded = percentDecoded(name);
   return decoded == "password" || decoded == "sslpassword";
+}
+
+// Calls secret(text) for each password of the URI `target`, in order, and
+// copy(text) for the text around them: together, the whole of `target`.
+template <class Copy, class Secret>
+void splitSecrets(std::string_view target, Copy copy, Secret secret) {
+  const std::size_t authority = target.find("://") + 3;
+  std::size_t done = 0;
+  // The user part ends at the first '@' before any '/', as libpq reads it;
+  // its password begins after the first ':'.
+  std::size_t hostStart = authority;
+  const std::size_t stop = target.find_first_of("@/", authority);
+  if (stop != std::string_view::npos && target[stop] == '@') {
+    const std::size_t colon = target.find(':', authority);
+    if (colon < stop && colon + 1 < stop) {
+      copy(target.substr(done, colon + 1 - done));
+      secret(target.substr(colon + 1, stop - colon - 1));
+      done = stop;
+    }
+    hostStart = stop + 1;
+  }
+  const std::size_t query = target.find('?', hostStart);
+  if (query == std::string_view::npos) {
+    copy(target.substr(done));
+    return;
+  }
+  std::size_t from = query + 1;
+  while (from < target.size()) {
+    std::size_t end = target.find('&', from);
+    if (end == std::string_view::npos) end = target.size();
+    const std::string_view parameter = target.substr(from, end - from);
+    const std::size_t equals = parameter.find('=');
+    if (equals != std::string_view::npos && isSecretParameter(parameter.substr(0, equals))) {
+      copy(target.substr(done, from + equals + 1 - done));
+      secret(parameter.substr(equals + 1));
+      done = end;
+    }
+    from = end + 1;
+  }
+  copy(target.substr(done));
 }
 
 }  // namespace
@@ -51,49 +91,32 @@ std::string maskedTarget(std::string_view target) {
   if (!isPostgresUri(target)) return std::string(target);
   std::string out;
   out.reserve(target.size());
-  const std::size_t authority = target.find("://") + 3;
-  out.append(target.substr(0, authority));
-
-  // The user part ends at the first '@' before any '/', as libpq reads it;
-  // its password begins after the first ':'.
-  std::size_t hostStart = authority;
-  const std::size_t stop = target.find_first_of("@/", authority);
-  if (stop != std::string_view::npos && target[stop] == '@') {
-    const std::string_view user = target.substr(authority, stop - authority);
-    const std::size_t colon = user.find(':');
-    if (colon != std::string_view::npos && colon + 1 < user.size()) {
-      out.append(user.substr(0, colon + 1));
-      out.append(kMask);
-    } else {
-      out.append(user);
-    }
-    out += '@';
-    hostStart = stop + 1;
-  }
-
-  const std::size_t query = target.find('?', hostStart);
-  if (query == std::string_view::npos) {
-    out.append(target.substr(hostStart));
-    return out;
-  }
-  out.append(target.substr(hostStart, query + 1 - hostStart));
-  std::size_t from = query + 1;
-  while (from <= target.size()) {
-    std::size_t end = target.find('&', from);
-    if (end == std::string_view::npos) end = target.size();
-    const std::string_view parameter = target.substr(from, end - from);
-    const std::size_t equals = parameter.find('=');
-    if (equals != std::string_view::npos && isSecretParameter(parameter.substr(0, equals))) {
-      out.append(parameter.substr(0, equals + 1));
-      out.append(kMask);
-    } else {
-      out.append(parameter);
-    }
-    if (end == target.size()) break;
-    out += '&';
-    from = end + 1;
-  }
+  splitSecrets(
+      target, [&](std::string_view text) { out.append(text); }, [&](std::string_view) { out.append(kMask); });
   return out;
+}
+
+std::vector<std::string> targetSecrets(std::string_view target) {
+  std::vector<std::string> secrets;
+  if (!isPostgresUri(target)) return secrets;
+  splitSecrets(
+      target, [](std::string_view) {},
+      [&](std::string_view secret) {
+        if (secret.empty()) return;
+        secrets.emplace_back(secret);
+        std::string decoded = percentDecoded(secret);
+        if (decoded != secret) secrets.push_back(std::move(decoded));
+      });
+  return secrets;
+}
+
+void scrubSecrets(std::string& text, const std::vector<std::string>& secrets) {
+  for (const std::string& secret : secrets) {
+    if (secret.empty()) continue;
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size())) {
+      text.replace(at, secret.size(), kMask);
+    }
+  }
 }
 
 }  // namespace internal

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorvantSpace {
 namespace internal {
@@ -22,6 +23,15 @@ bool isPostgresUri(std::string_view target);
 // libpq decodes them). Any other text, file paths included, is returned as
 // it stands.
 std::string maskedTarget(std::string_view target);
+
+// The passwords written in `target`, a PostgreSQL URI, as maskedTarget finds
+// them, each as written and percent-decoded; none for anything else.
+std::vector<std::string> targetSecrets(std::string_view target);
+
+// Replaces every occurrence of each non-empty secret in `text` by "***", so
+// that a message built from what a server or a client library said cannot
+// show a password (libpq echoes a malformed URI part, for one).
+void scrubSecrets(std::string& text, const std::vector<std::string>& secrets);
 
 }  // namespace internal
 }  // namespace CorvantSpace

@@ -78,7 +78,7 @@ CORVANT_BUILD_PACKAGES=(
   # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
   libpq-dev postgresql-15 postgresql-client-15 openssl
   # The tool's drawing and data sheet are checked with xmllint and rendered
-  # in headless Chromium, whose PDF is read with pdftotext and whose PNG the
-  # test decodes with zlib.
-  chromium libxml2-utils poppler-utils zlib1g-dev
+  # in headless Chromium (with a font to render their text in), whose PDF is
+  # read with pdftotext and whose PNG the test decodes with zlib.
+  chromium fonts-dejavu-core libxml2-utils poppler-utils zlib1g-dev
 )

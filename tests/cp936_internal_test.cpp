@@ -145,4 +145,49 @@ TEST(Cp936, FromUtf8ZeroBytesAndGaps) {
   EXPECT_EQ(fromUtf8(utf8(0x0101) + utf8(0x30FB) + utf8(0xFFFF)), "\xA8\xA1??");
 }
 
+// Long texts take the converters' wide paths (sixteen bytes at a time, four
+// characters in a row); short ones the careful path. Every piece converted in
+// one long text gives what it gives on its own: every byte pair, valid or
+// not, and every BMP code point, each followed by a "0" that ends any
+// sequence, between neighbours of every kind.
+TEST(Cp936, LongTextsGiveWhatEachPieceGivesAlone) {
+  std::string gbk, expectUtf8;
+  for (unsigned first = 1; first < 0x100; ++first) {
+    for (unsigned second = 1; second < 0x100; ++second) {
+      const std::string piece{static_cast<char>(first), static_cast<char>(second), '0'};
+      gbk += piece;
+      expectUtf8 += toUtf8(piece);
+      if (second % 5 == 0) {  // a stretch of ASCII long enough for the wide copy now and then
+        const std::string ascii(second % 37, 'a');
+        gbk += ascii;
+        expectUtf8 += ascii;
+      }
+    }
+  }
+  const std::string gotUtf8 = toUtf8(gbk);
+  ASSERT_EQ(gotUtf8.size(), expectUtf8.size());
+  EXPECT_TRUE(gotUtf8 == expectUtf8);
+
+  std::string text, expectGbk;
+  for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string piece = utf8(cp) + "0";
+    text += piece;
+    expectGbk += fromUtf8(piece);
+    if (cp % 7 == 0) {
+      const std::string more = utf8(0x4E00 + cp % 0x5200) + utf8(0x80 + cp % 0x700) + "x";
+      text += more;
+      expectGbk += fromUtf8(more);
+    }
+    if (cp % 11 == 0) {
+      const std::string ascii(cp % 29, 'b');
+      text += ascii;
+      expectGbk += ascii;
+    }
+  }
+  const std::string gotGbk = fromUtf8(text);
+  ASSERT_EQ(gotGbk.size(), expectGbk.size());
+  EXPECT_TRUE(gotGbk == expectGbk);
+}
+
 }  // namespace

@@ -29,10 +29,10 @@ std::string escapeHtml(const std::string& text) {
 }
 
 constexpr const char* kStyle = R"(
-@page { size: A4; margin: 11mm 12mm; }
+@page { size: A4; margin: 10mm 11mm; }
 * { box-sizing: border-box; }
 html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-body { margin: 0; font-family: sans-serif; font-size: 7.5pt; color: #111; background: #fff; }
+body { margin: 0; font-family: sans-serif; font-size: 7.5pt; line-height: 1.2; color: #111; background: #fff; }
 main { width: 186mm; margin: 0 auto; }
 header { display: flex; justify-content: space-between; align-items: baseline; border-bottom: 1.5px solid #888;
   padding-bottom: 1.5mm; margin-bottom: 2mm; }
@@ -52,12 +52,13 @@ figure svg { width: 100%; height: auto; display: block; }
 .values td.unit { white-space: nowrap; color: #333; width: 8mm; }
 .values tr.empty td.value { color: #999; }
 table.check { width: 100%; border-collapse: collapse; }
-table.check td { padding: 0.3mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; font-size: 6.8pt; }
+table.check td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; font-size: 6.4pt; }
 table.check td.id { font-family: monospace; white-space: nowrap; }
 table.check tr.failed.error td.status { color: #b00020; font-weight: bold; }
 table.check tr.failed.warning td.status { color: #a05a00; font-weight: bold; }
 table.check tr.passed td.status { color: #1b6e20; }
 .skipped { font-size: 6.5pt; color: #555; margin-top: 1mm; }
+@media print { figure svg { max-height: 72mm; } }
 )";
 
 void appendValues(std::string& out, const BasicDataDAO& record) {

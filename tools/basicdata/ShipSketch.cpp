@@ -262,7 +262,7 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
       const std::string label = std::string(column->name) + " " + valueWithUnit(record, *column);
       if (place == Place::AtAP) {
         // Named beside its mark: a leader to the right would cross the hull.
-        svg.text(endX + 3, y - 2, label, "start", kSketchWaterlineColour, 9);
+        svg.text(endX + 3, y - 3, label, "start", kSketchWaterlineColour, 9);
         continue;
       }
       labels.push_back({y, endX, label});

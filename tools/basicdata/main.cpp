@@ -90,7 +90,7 @@ int run(int argc, char** argv) {
   if (const int status = checkCommandWord(argc, argv); status != kExitOk) return status;
 
   CLI::App app{"Look at, fill in, check and move a ship's basic data (the 44 values of table "
-               "T_BasicData_1) in an SQLite file.",
+               "T_BasicData_1) in an SQLite file or a PostgreSQL database.",
                "basicdata"};
   app.set_version_flag("--version", std::string("basicdata ") + PROJECT_VERSION + "\nSQLite " + sqlite3_libversion());
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -100,7 +100,8 @@ int run(int argc, char** argv) {
   Invocation invocation;
   invocation.commandLine = &app;
   CLI::Option* databaseOption =
-      app.add_option("--db", invocation.database, "The SQLite file of the basic data")->type_name("FILE");
+      app.add_option("--db", invocation.database, "The SQLite file, or the postgresql:// URI, of the basic data")
+          ->type_name("FILE|URI");
   app.add_option_function<std::string>(
          "--timeout",
          [&invocation](const std::string& text) {

@@ -423,6 +423,21 @@ void screenshot(const std::string& url, const std::string& png, int width, int h
   ASSERT_TRUE(decodePng(readFileBytes(png), image, error)) << error;
 }
 
+// Prints `page` to a PDF beside it and checks that it is one A4 page;
+// answers the PDF's path.
+std::string printToPdf(const std::string& page) {
+  Browser browser;
+  const std::string pdf = fs::path(page).replace_extension(".pdf").string();
+  const std::string log = pdf + ".log";
+  const int status = browser.run(fileUrl(page), {"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, log);
+  EXPECT_EQ(status, 0) << readFileBytes(log);
+  const ToolRun info = runProgram("pdfinfo", {pdf}, fs::path(page).parent_path().string());
+  EXPECT_EQ(info.status, 0) << describe(info);
+  EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << page << ":\n" << info.out;
+  EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  return pdf;
+}
+
 // Each expected waterline (height over depth) is found in a view of the
 // width class given: the profile spans most of the picture's width, the
 // section less.
@@ -520,15 +535,7 @@ TEST(BasicdataSheet, ReportRendersInChromiumOnOneA4PageWithItsValuesAndWaterline
 
   // The PDF: one A4 page that reads as the sheet.
   {
-    Browser browser;
-    const std::string pdf = ws.file("sheet.pdf");
-    const int status = browser.run(fileUrl(ws.file("sheet.html")), {"--no-pdf-header-footer", "--print-to-pdf=" + pdf},
-                                   ws.file("pdf.log"));
-    ASSERT_EQ(status, 0) << readFileBytes(ws.file("pdf.log"));
-    const ToolRun info = runProgram("pdfinfo", {pdf}, ws.folder());
-    ASSERT_EQ(info.status, 0) << describe(info);
-    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+    const std::string pdf = printToPdf(ws.file("sheet.html"));
     const ToolRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, ws.folder());
     ASSERT_EQ(text.status, 0) << describe(text);
     for (const char* shown : {"Bulk <185> & Co", "CLPP_1", "185", "CMouldedBreadth_1", "32.26", "main dimensions",
@@ -545,6 +552,20 @@ TEST(BasicdataSheet, ReportRendersInChromiumOnOneA4PageWithItsValuesAndWaterline
   const std::vector<Waterline> lines = waterlinesIn(image);
   expectWaterlines(lines, true, {11.5 / 18, 12.95 / 18}, 0.04, image.width);
   expectWaterlines(lines, false, {11.5 / 18}, 0.025, image.width);
+
+  // Every value entered, most of them wrong: still one page.
+  ws.ok({"set", "CDesignDraught_1=25", "CBlockCoefficient_1=1.7", "CDesignSpeed_1=44.5", "CDesignDraughtDeadweight_1=59390",
+         "CAWL_49=5000", "CAdk_49=3", "CB1_49=31", "CBallastDraught_1=6.2", "CBilgeKeel_1=3",
+         "CBlockCoefficient_Tbal_49=1.2", "CCalflag_8=-1", "CD1Distance_1=2", "CDeepestEquilibriumWaterline_49=14",
+         "CEmeBallDraught_1=7", "CFPLLtoFPDistance_1=1", "CFPMinDraught_1=5", "CFPSlamDraughtEmpty_1=6",
+         "CFPSlamDraughtFull_1=5", "CFreeboardType_1=2", "CFreeboardlength_1=150", "CFullLoadDraught_1=13.5",
+         "CHeavyBallastDraught_1=5", "CKeelthick_1=0.018", "CMainOperateArea_49=1", "CMaxAngleMorethan40_49=2",
+         "CMinimumDraughtAP_49=6.5", "CMinimumDraughtFP_49=4", "CMldDsipAtSD_1=60000", "COuterPlaThick_1=0.02",
+         "CRudderStockFlag_1=1", "CRuleLength_1=170", "CSummerDeadweight_1=50000", "CSummerLoadLDraught_7=13.2",
+         "CWaterlineCoefficient_Tbal_49=0.7", "CWaterlineCoefficient_Tsc_49=0.8", "CZf_49=3"});
+  EXPECT_EQ(ws.run({"check"}).status, 3);
+  ws.ok({"report", "-o", "full.html"});
+  printToPdf(ws.file("full.html"));
 }
 
 // What a Chromium network log shows: the requests made for a page (those

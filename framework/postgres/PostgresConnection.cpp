@@ -1,0 +1,312 @@
+#include "framework/postgres/PostgresConnection.h"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+
+#include "framework/ResultCodes.h"
+#include "framework/postgres/postgres_codes.h"
+#include "framework/postgres/postgres_sql.h"
+#include "framework/target_text.h"
+
+namespace CorvantSpace {
+namespace internal {
+
+namespace {
+
+// Notices (CREATE TABLE IF NOT EXISTS of a table that exists, ...) are not
+// for the host's console.
+void ignoreNotice(void*, const char*) {}
+
+bool succeeded(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+bool isSqlStateChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+// libpq's text of a failed connection attempt, reported verbosely: the
+// lines of every host tried, each server failure as "SEVERITY:  CODE: TEXT"
+// and followed by a LOCATION line. Gives the text without the codes and the
+// LOCATION lines, its lines joined by "; ", and the last code in `sqlstate`.
+std::string connectionText(const char* message, std::string& sqlstate) {
+  std::string text;
+  const char* line = message ? message : "";
+  while (*line) {
+    const char* end = std::strchr(line, '\n');
+    std::string part(line, end ? static_cast<std::size_t>(end - line) : std::strlen(line));
+    line = end ? end + 1 : line + part.size();
+    if (part.rfind("LOCATION:", 0) == 0) continue;
+    for (std::size_t at = part.find(":  "); at != std::string::npos; at = part.find(":  ", at + 1)) {
+      const std::size_t code = at + 3;
+      if (part.size() >= code + 7 && part.compare(code + 5, 2, ": ") == 0) {
+        bool all = true;
+        for (std::size_t i = code; i < code + 5; ++i) all = all && isSqlStateChar(part[i]);
+        if (all) {
+          sqlstate = part.substr(code, 5);
+          part.erase(code, 7);
+        }
+      }
+    }
+    while (!part.empty() && (part.back() == ' ' || part.back() == '\r')) part.pop_back();
+    const std::size_t start = part.find_first_not_of(" \t");
+    part.erase(0, start == std::string::npos ? part.size() : start);
+    if (part.empty()) continue;
+    if (!text.empty()) text += "; ";
+    text += part;
+  }
+  return text.empty() ? "the connection failed" : text;
+}
+
+std::string trimmed(const char* message) {
+  std::string text = message ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) text.pop_back();
+  for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+  return text;
+}
+
+}  // namespace
+
+void FinishPostgresConnection::operator()(pg_conn* connection) const { PQfinish(connection); }
+
+void ClearPostgresResult::operator()(pg_result* result) const { PQclear(result); }
+
+PostgresConnection::PostgresConnection() = default;
+
+PostgresConnection::~PostgresConnection() = default;
+
+ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
+  close();
+  m_maskedUri = maskedTarget(uri);
+  m_secrets = targetSecrets(uri);
+  PGconn* connection = PQconnectStart(uri.c_str());
+  if (!connection) return ResultMsg{ResultCode::kFull, "cannot connect: out of memory: " + m_maskedUri};
+  m_connection.reset(connection);
+  PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
+  if (PQstatus(connection) != CONNECTION_BAD) {
+    // The attempt just started is made again, to its end, with the server's
+    // failures reported with their SQLSTATE, which tells a wrong password
+    // from a missing database. (A connection closed before its first byte
+    // leaves no trace in the server's log.)
+    PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    PQreset(connection);
+  }
+  if (PQstatus(connection) != CONNECTION_OK) {
+    ResultMsg failed = connectFailure("cannot connect");
+    m_connection.reset();
+    return failed;
+  }
+  PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+  if (const char* password = PQpass(connection); password && *password) m_secrets.emplace_back(password);
+  ResultMsg session = applySession(lockTimeoutMs);
+  if (!session.ok()) m_connection.reset();
+  return session;
+}
+
+void PostgresConnection::close() {
+  m_connection.reset();
+  m_prepared.clear();
+  m_maskedUri.clear();
+  m_secrets.clear();
+}
+
+bool PostgresConnection::lost() const { return m_connection && PQstatus(m_connection.get()) == CONNECTION_BAD; }
+
+ResultMsg PostgresConnection::reconnect(int lockTimeoutMs) {
+  if (!m_connection) return ResultMsg{ResultCode::kMisuse, "cannot reconnect: no connection"};
+  PGconn* connection = m_connection.get();
+  for (auto& entry : m_prepared) entry.second.ready = false;
+  PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+  PQreset(connection);
+  if (PQstatus(connection) != CONNECTION_OK) return connectFailure("cannot reconnect");
+  PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+  return applySession(lockTimeoutMs);
+}
+
+ResultMsg PostgresConnection::applySession(int lockTimeoutMs) {
+  return execute(postgres_sql::sessionSettings(lockTimeoutMs).c_str(), "cannot make the session settings");
+}
+
+std::string PostgresConnection::description() const {
+  const PGconn* connection = m_connection.get();
+  if (!connection) return m_maskedUri;
+  const char* db = PQdb(connection);
+  const char* host = PQhost(connection);
+  const char* port = PQport(connection);
+  std::string text = "database \"";
+  text += db ? db : "";
+  text += "\" on ";
+  const std::string hostText = host && *host ? host : "localhost";
+  if (hostText.find(':') != std::string::npos && hostText.front() != '/') {
+    text += '[' + hostText + ']';
+  } else {
+    text += hostText;
+  }
+  text += ':';
+  text += port && *port ? port : "5432";
+  return text;
+}
+
+std::string PostgresConnection::scrubbed(std::string text) const {
+  scrubSecrets(text, m_secrets);
+  return text;
+}
+
+ResultMsg PostgresConnection::connectFailure(const std::string& action) const {
+  PGconn* connection = m_connection.get();
+  std::string sqlstate;
+  const std::string reason = connectionText(PQerrorMessage(connection), sqlstate);
+  std::int32_t code = resultCodeOfSqlState(sqlstate, true);
+  // The server asked for a password and none was given (nor in ~/.pgpass).
+  if (PQconnectionNeedsPassword(connection)) code = ResultCode::kNotAuthorised;
+  return ResultMsg{code, scrubbed(action + " to " + description() + ": " + reason + ": " + m_maskedUri)};
+}
+
+ResultMsg PostgresConnection::failure(const std::string& action, const pg_result* result) const {
+  PGconn* connection = m_connection.get();
+  const char* sqlstate = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const bool lostNow = PQstatus(connection) == CONNECTION_BAD;
+  if (!sqlstate && lostNow) return lostFailure(action);
+  const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  std::string text = primary ? std::string(primary) : trimmed(PQerrorMessage(connection));
+  if (text.empty()) text = "the server gave no reason";
+  if (result) {
+    if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL)) {
+      text += " (";
+      text += detail;
+      text += ')';
+    }
+  }
+  const std::int32_t code = resultCodeOfSqlState(sqlstate ? sqlstate : "", lostNow);
+  return ResultMsg{code, scrubbed(action + ": " + text + ": " + description())};
+}
+
+ResultMsg PostgresConnection::lostFailure(const std::string& action) const {
+  std::string reason = trimmed(PQerrorMessage(m_connection.get()));
+  if (reason.empty()) reason = "no answer";
+  return ResultMsg{ResultCode::kCannotOpen, scrubbed(action + ": the connection to the server was lost (" +
+                                                     reason + "): " + description())};
+}
+
+PostgresConnection::Prepared& PostgresConnection::preparedFor(const std::string& sql) {
+  auto found = m_prepared.find(sql);
+  if (found != m_prepared.end()) return found->second;
+  Prepared& made = m_prepared[sql];
+  made.name = "corvant_" + std::to_string(++m_nextStatement);
+  return made;
+}
+
+ResultMsg PostgresConnection::execute(const char* sql, const std::string& action, const char* expectedStatus) {
+  PostgresResult result(PQexec(m_connection.get(), sql));
+  if (!result || !succeeded(result.get())) return failure(action, result.get());
+  if (expectedStatus && std::strcmp(PQcmdStatus(result.get()), expectedStatus) != 0) {
+    return ResultMsg{ResultCode::kError,
+                     action + ": the transaction had failed and was rolled back: " + description()};
+  }
+  return ResultMsg{};
+}
+
+ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, const std::string& sql,
+                                  const PostgresParameters& parameters, PostgresResult& rows,
+                                  std::size_t& commandsDone, const std::string& action) {
+  commandsDone = 0;
+  rows.reset();
+  PGconn* connection = m_connection.get();
+  Prepared* prepared = sql.empty() ? nullptr : &preparedFor(sql);
+  const int count = static_cast<int>(parameters.values.size());
+  const char* const* values = parameters.values.data();
+  const int* lengths = parameters.lengths.data();
+  const int* formats = parameters.formats.data();
+
+  if (commands.empty() && prepared && prepared->ready) {
+    PostgresResult result(
+        PQexecPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0));
+    if (result && succeeded(result.get())) {
+      rows = std::move(result);
+      return ResultMsg{};
+    }
+    const char* sqlstate = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    // "cached plan must not change result type": the table changed under
+    // the statement; the next use prepares it afresh.
+    if (sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
+      prepared->ready = false;
+      prepared->name = "corvant_" + std::to_string(++m_nextStatement);
+    }
+    return failure(action, result.get());
+  }
+
+  // Several messages, one round trip: libpq's pipeline, one sync at its end.
+  if (!PQenterPipelineMode(connection)) return failure(action, nullptr);
+  bool sent = true;
+  for (const PostgresCommand& command : commands) {
+    sent = sent && PQsendQueryParams(connection, command.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  const bool preparing = prepared && !prepared->ready;
+  if (preparing) sent = sent && PQsendPrepare(connection, prepared->name.c_str(), sql.c_str(), count, nullptr);
+  if (prepared) {
+    sent = sent && PQsendQueryPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0);
+  }
+  sent = sent && PQpipelineSync(connection);
+  if (!sent) {
+    ResultMsg failed = failure(action, nullptr);
+    PQexitPipelineMode(connection);
+    return failed;
+  }
+
+  ResultMsg failed;
+  bool lostOnTheWay = false;
+  // The result of the next message, and the null that ends it.
+  auto next = [&]() -> PostgresResult {
+    PostgresResult result(lostOnTheWay ? nullptr : PQgetResult(connection));
+    if (!result) {
+      lostOnTheWay = true;
+      return result;
+    }
+    if (PQresultStatus(result.get()) != PGRES_PIPELINE_SYNC) {
+      while (PGresult* more = PQgetResult(connection)) PQclear(more);
+    }
+    return result;
+  };
+  auto note = [&](const PostgresResult& result, const std::string& what) {
+    if (!failed.ok()) return;
+    if (!result) {
+      failed = lostFailure(what);
+    } else if (PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED) {
+      failed = failure(what, result.get());
+    }
+  };
+  for (const PostgresCommand& command : commands) {
+    PostgresResult result = next();
+    if (result && succeeded(result.get())) {
+      if (failed.ok()) ++commandsDone;
+    } else {
+      note(result, command.action);
+    }
+  }
+  if (preparing) {
+    PostgresResult result = next();
+    if (result && succeeded(result.get())) {
+      prepared->ready = true;
+    } else {
+      note(result, action);
+    }
+  }
+  if (prepared) {
+    PostgresResult result = next();
+    if (result && succeeded(result.get())) {
+      if (failed.ok()) rows = std::move(result);
+    } else {
+      note(result, action);
+    }
+  }
+  PostgresResult sync = next();
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) {
+    if (failed.ok()) failed = lost() ? lostFailure(action) : failure(action, sync.get());
+  }
+  PQexitPipelineMode(connection);
+  if (!failed.ok()) rows.reset();
+  return failed;
+}
+
+}  // namespace internal
+}  // namespace CorvantSpace

@@ -1,0 +1,119 @@
+// PostgresConnection: one libpq connection, its prepared statements, and
+// the round trips made on it.
+//
+// Internal to the PostgreSQL store; <libpq-fe.h> stays behind this header.
+#ifndef CORVANT_FRAMEWORK_POSTGRES_POSTGRESCONNECTION_H
+#define CORVANT_FRAMEWORK_POSTGRES_POSTGRESCONNECTION_H
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/ResultMsg.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace CorvantSpace {
+namespace internal {
+
+struct FinishPostgresConnection {
+  void operator()(pg_conn* connection) const;
+};
+struct ClearPostgresResult {
+  void operator()(pg_result* result) const;
+};
+using PostgresResult = std::unique_ptr<pg_result, ClearPostgresResult>;
+
+// A statement without parameters whose result is only checked (BEGIN,
+// SAVEPOINT ...), sent ahead of the next query in its round trip.
+struct PostgresCommand {
+  std::string sql;
+  std::string action;  // what failed, should it fail ("cannot start a transaction")
+  int opensLevel;      // the transaction level it opens, or -1
+};
+
+// The values of a query's parameters, as libpq takes them.
+struct PostgresParameters {
+  std::vector<const char*> values;  // null: SQL NULL
+  std::vector<int> lengths;
+  std::vector<int> formats;  // 0 text, 1 binary
+  void clear() {
+    values.clear();
+    lengths.clear();
+    formats.clear();
+  }
+  void add(const char* value, int length, int format) {
+    values.push_back(value);
+    lengths.push_back(length);
+    formats.push_back(format);
+  }
+};
+
+class PostgresConnection {
+ public:
+  PostgresConnection();
+  ~PostgresConnection();
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  // Connects with the URI as libpq takes it, then makes the session
+  // settings (lock timeout, real texts). On failure nothing is open and the
+  // answer has the code of the server's SQLSTATE (a refused or unreachable
+  // server: ResultCode::kCannotOpen).
+  ResultMsg open(const std::string& uri, int lockTimeoutMs);
+  void close();
+  bool isOpen() const { return m_connection != nullptr; }
+  // Whether the connection is open but broken (the server went away).
+  bool lost() const;
+  // Connects again with the same parameters (libpq's PQreset, which also
+  // finds the new primary of several hosts); statements are prepared anew.
+  ResultMsg reconnect(int lockTimeoutMs);
+
+  const std::string& maskedUri() const { return m_maskedUri; }
+  // "database "DB" on HOST:PORT", as the messages name the server.
+  std::string description() const;
+
+  // Runs `commands`, then the query `sql` (prepared on its first use on
+  // this connection) with `parameters`, in one round trip; `sql` empty:
+  // the commands alone. `commandsDone` counts the commands that succeeded.
+  // The query's rows are left in `rows`. A failure of a command is
+  // answered with its action, one of the query with `action`.
+  ResultMsg run(const std::vector<PostgresCommand>& commands, const std::string& sql,
+                const PostgresParameters& parameters, PostgresResult& rows, std::size_t& commandsDone,
+                const std::string& action);
+  // Runs `sql` (several statements, no parameters) by the simple protocol
+  // in one round trip; `expectedStatus`, when given, must be the command
+  // tag of its last statement (COMMIT answers ROLLBACK when the
+  // transaction had failed).
+  ResultMsg execute(const char* sql, const std::string& action, const char* expectedStatus = nullptr);
+
+  // An answer for a failure: the code of the SQLSTATE of `result` (or of a
+  // lost connection), "ACTION: MESSAGE: database "DB" on HOST:PORT", every
+  // password taken out.
+  ResultMsg failure(const std::string& action, const pg_result* result) const;
+  // The answer after a lost connection: ResultCode::kCannotOpen.
+  ResultMsg lostFailure(const std::string& action) const;
+
+ private:
+  struct Prepared {
+    std::string name;
+    bool ready = false;  // prepared on the current connection
+  };
+  Prepared& preparedFor(const std::string& sql);
+  ResultMsg connectFailure(const std::string& action) const;
+  ResultMsg applySession(int lockTimeoutMs);
+  std::string scrubbed(std::string text) const;
+
+  std::unique_ptr<pg_conn, FinishPostgresConnection> m_connection;
+  std::string m_maskedUri;
+  std::vector<std::string> m_secrets;
+  std::unordered_map<std::string, Prepared> m_prepared;
+  unsigned m_nextStatement = 0;
+};
+
+}  // namespace internal
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_FRAMEWORK_POSTGRES_POSTGRESCONNECTION_H

@@ -1,0 +1,404 @@
+#include "framework/postgres/PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#include "framework/ResultCodes.h"
+#include "framework/postgres/postgres_sql.h"
+#include "framework/postgres/postgres_values.h"
+#include "framework/quoted_identifier.h"
+
+namespace CorvantSpace {
+namespace internal {
+
+// One level of runInTransaction. begin() queues BEGIN and the write lock
+// (outermost) or a SAVEPOINT, to go with the next query; commit() ends the
+// level; a level begun and not committed is rolled back when the guard
+// ends: on a failed body, on an exception, on a failed commit.
+class PostgresStore::Transaction {
+ public:
+  explicit Transaction(PostgresStore& store) : m_store(store) {}
+  ~Transaction() { rollback(); }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void begin();
+  ResultMsg commit();
+
+ private:
+  void rollback();
+  // Leaves the level: the depth, the level's entry, and, for the outermost,
+  // what waited for its end.
+  void leave(bool committed);
+
+  PostgresStore& m_store;
+  bool m_open = false;
+};
+
+void PostgresStore::Transaction::begin() {
+  PostgresStore& s = m_store;
+  Level level;
+  level.firstCommand = s.m_waiting.size();
+  const int index = static_cast<int>(s.m_levels.size());
+  if (s.m_depth.active()) {
+    level.savepoint = &s.m_depth.nextSavepoint();
+    s.m_waiting.push_back(PostgresCommand{level.savepoint->begin, "cannot start a nested transaction", index});
+  } else {
+    s.m_waiting.push_back(PostgresCommand{postgres_sql::kBegin, "cannot start a transaction", index});
+    s.m_waiting.push_back(PostgresCommand{postgres_sql::kTakeWriteLock, "cannot take the write lock", -1});
+  }
+  s.m_levels.push_back(level);
+  s.m_depth.enter();
+  m_open = true;
+}
+
+ResultMsg PostgresStore::Transaction::commit() {
+  PostgresStore& s = m_store;
+  const Level level = s.m_levels.back();
+  if (level.savepoint) {
+    if (level.opened) {
+      s.m_waiting.push_back(PostgresCommand{level.savepoint->release, "cannot commit a nested transaction", -1});
+    } else {
+      // Nothing ran inside it: its SAVEPOINT and what followed never left.
+      s.m_waiting.erase(s.m_waiting.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(level.firstCommand, s.m_waiting.size())),
+                        s.m_waiting.end());
+    }
+    leave(true);
+    return ResultMsg{};
+  }
+  // COMMIT releases every savepoint; what waits goes no further.
+  s.m_waiting.clear();
+  if (!level.opened) {
+    leave(true);
+    return ResultMsg{};
+  }
+  if (s.m_connection.lost()) {
+    ResultMsg lost = s.m_connection.lostFailure("cannot commit: the transaction was rolled back");
+    rollback();
+    return lost;
+  }
+  if (!s.m_transactionFailure.ok()) {
+    // A statement failed and the body went on: the server would answer
+    // COMMIT with a rollback.
+    ResultMsg failed = s.m_transactionFailure;
+    failed.msg = "cannot commit: the transaction was rolled back after a failure: " + failed.msg;
+    rollback();
+    return failed;
+  }
+  ResultMsg committed = s.m_connection.execute(postgres_sql::kCommit, "cannot commit", "COMMIT");
+  if (!committed.ok()) {
+    if (s.m_connection.lost()) {
+      // The COMMIT may have been carried out before the connection went.
+      committed = s.m_connection.lostFailure(
+          "cannot commit: the connection was lost during COMMIT, so whether the transaction was stored is "
+          "unknown");
+    }
+    rollback();
+    return committed;
+  }
+  leave(true);
+  return committed;
+}
+
+void PostgresStore::Transaction::rollback() {
+  if (!m_open) return;
+  PostgresStore& s = m_store;
+  const Level level = s.m_levels.back();
+  if (level.savepoint) {
+    if (!level.opened) {
+      s.m_waiting.erase(s.m_waiting.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(level.firstCommand, s.m_waiting.size())),
+                        s.m_waiting.end());
+    } else {
+      // What waits is of the levels inside this one, which the rollback undoes.
+      s.m_waiting.clear();
+      if (!s.m_connection.lost()) {
+        const std::string undo = level.savepoint->rollback + "; " + level.savepoint->release;
+        // Back to before the savepoint, the transaction works again.
+        if (s.m_connection.execute(undo.c_str(), "cannot roll back").ok()) s.m_transactionFailure = ResultMsg{};
+      }
+    }
+  } else {
+    s.m_waiting.clear();
+    if (level.opened && !s.m_connection.lost()) s.m_connection.execute(postgres_sql::kRollback, "cannot roll back");
+  }
+  leave(false);
+}
+
+void PostgresStore::Transaction::leave(bool committed) {
+  PostgresStore& s = m_store;
+  m_open = false;
+  s.m_levels.pop_back();
+  s.m_depth.leave();
+  if (!s.m_levels.empty()) return;
+  s.m_transactionFailure = ResultMsg{};
+  if (committed) s.m_knownTables.insert(s.m_tablesInTransaction.begin(), s.m_tablesInTransaction.end());
+  s.m_tablesInTransaction.clear();
+  if (s.m_busyTimeoutChanged && s.m_connection.isOpen() && !s.m_connection.lost()) {
+    s.m_busyTimeoutChanged = false;
+    s.m_connection.execute(postgres_sql::lockTimeout(s.m_busyTimeoutMs).c_str(), "cannot set the lock timeout");
+  }
+}
+
+PostgresStore::~PostgresStore() { m_connection.close(); }
+
+ResultMsg PostgresStore::open(const std::string& uri) {
+  if (m_connection.isOpen()) {
+    ResultMsg closed = close();
+    if (!closed.ok()) return closed;
+  }
+  m_knownTables.clear();
+  return m_connection.open(uri, m_busyTimeoutMs);
+}
+
+ResultMsg PostgresStore::close() {
+  if (!m_connection.isOpen()) return ResultMsg{};
+  if (m_depth.active()) {
+    return ResultMsg{ResultCode::kMisuse, "cannot close " + m_connection.maskedUri() + " inside a transaction"};
+  }
+  m_connection.close();
+  m_knownTables.clear();
+  m_waiting.clear();
+  return ResultMsg{};
+}
+
+std::string PostgresStore::path() const { return m_connection.isOpen() ? m_connection.maskedUri() : std::string(); }
+
+void PostgresStore::setBusyTimeout(int milliseconds) {
+  m_busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  if (!m_connection.isOpen() || m_connection.lost()) return;  // made by the next connection
+  if (serverTransactionOpen()) {
+    // A SET inside a transaction would go with its rollback.
+    m_busyTimeoutChanged = true;
+    return;
+  }
+  m_connection.execute(postgres_sql::lockTimeout(m_busyTimeoutMs).c_str(), "cannot set the lock timeout");
+}
+
+ResultMsg PostgresStore::requireOpen() const {
+  if (m_connection.isOpen()) return ResultMsg{};
+  return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+}
+
+ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
+                               const std::string& action) {
+  const bool retryable = !serverTransactionOpen();
+  for (int attempt = 0;; ++attempt) {
+    if (m_connection.lost()) {
+      if (!retryable) {
+        m_waiting.clear();
+        return m_connection.lostFailure(action);
+      }
+      ResultMsg again = m_connection.reconnect(m_busyTimeoutMs);
+      if (!again.ok()) {
+        m_waiting.clear();
+        return again;
+      }
+      m_knownTables.clear();
+    }
+    std::size_t done = 0;
+    ResultMsg result = m_connection.run(m_waiting, sql, parameters, rows, done, action);
+    if (!result.ok() && m_connection.lost() && retryable && attempt == 0) {
+      continue;  // nothing of it stayed on the server: again, on a new connection
+    }
+    if (!m_connection.lost()) {
+      for (std::size_t i = 0; i < done; ++i) {
+        const int level = m_waiting[i].opensLevel;
+        if (level >= 0 && static_cast<std::size_t>(level) < m_levels.size()) m_levels[level].opened = true;
+      }
+    }
+    m_waiting.clear();
+    if (!result.ok() && serverTransactionOpen()) {
+      // Once a statement has failed, the server refuses the rest of the
+      // transaction ("current transaction is aborted"): the first failure
+      // is the one that says what went wrong.
+      if (m_transactionFailure.ok()) {
+        m_transactionFailure = result;
+      } else {
+        return m_transactionFailure;
+      }
+    }
+    return result;
+  }
+}
+
+ResultMsg PostgresStore::runInTransaction(const std::function<ResultMsg()>& body) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  Transaction transaction(*this);
+  transaction.begin();
+  ResultMsg result = body();  // on an exception the guard rolls back
+  if (!result.ok()) return result;
+  ResultMsg committed = transaction.commit();
+  return committed.ok() ? result : committed;
+}
+
+bool PostgresStore::tableKnown(const std::string& table) const {
+  return m_knownTables.count(table) != 0 ||
+         std::find(m_tablesInTransaction.begin(), m_tablesInTransaction.end(), table) != m_tablesInTransaction.end();
+}
+
+void PostgresStore::tableSeen(const std::string& table) {
+  if (m_levels.empty()) {
+    m_knownTables.insert(table);
+  } else {
+    m_tablesInTransaction.push_back(table);
+  }
+}
+
+ResultMsg PostgresStore::tableExists(const std::string& table, bool& exists) {
+  const std::string quoted = quotedIdentifier(table);
+  PostgresParameters parameters;
+  parameters.add(quoted.c_str(), static_cast<int>(quoted.size()), 0);
+  PostgresResult rows;
+  ResultMsg checked = query(postgres_sql::kTableExists, parameters, rows, "cannot read the schema");
+  if (!checked.ok()) return checked;
+  exists = PQntuples(rows.get()) > 0;
+  if (exists) tableSeen(table);
+  return checked;
+}
+
+bool PostgresStore::SaveTexts::matches(const TableRecord& row) const {
+  if (row.tableName != table || static_cast<std::size_t>(row.columnCount) != names.size()) return false;
+  for (int i = 0; i < row.columnCount; ++i) {
+    if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
+  }
+  return true;
+}
+
+PostgresStore::SaveTexts& PostgresStore::saveTextsFor(const TableRecord& row, bool isNew) {
+  if (!m_save.matches(row)) {
+    m_save.table = row.tableName;
+    m_save.names.assign(row.columnNames, row.columnNames + row.columnCount);
+    m_save.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
+    m_save.create = postgres_sql::createTable(row);
+    m_save.insert[0].clear();
+    m_save.insert[1].clear();
+  }
+  std::string& insert = m_save.insert[isNew ? 1 : 0];
+  if (insert.empty()) insert = postgres_sql::insertRow(row, isNew);
+  return m_save;
+}
+
+ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  const std::string action = "cannot save into " + row.tableName;
+  int newId = id;
+  ResultMsg result = runInTransaction([&]() -> ResultMsg {
+    const bool isNew = id == kNewRowId;
+    const SaveTexts& texts = saveTextsFor(row, isNew);
+    if (!tableKnown(row.tableName)) {
+      m_waiting.push_back(PostgresCommand{texts.create, "cannot create table " + row.tableName, -1});
+    }
+    m_parameters.clear();
+    if (!isNew) {
+      m_idText = std::to_string(id);
+      m_parameters.add(m_idText.c_str(), static_cast<int>(m_idText.size()), 0);
+    }
+    for (int i = 0; i < row.columnCount; ++i) addValueParameter(m_parameters, row.columnTypes[i], row.columnValues[i]);
+    PostgresResult rows;
+    ResultMsg saved = query(texts.insert[isNew ? 1 : 0], m_parameters, rows, action);
+    if (!saved.ok()) return saved;
+    tableSeen(row.tableName);
+    if (isNew) {
+      if (PQntuples(rows.get()) != 1) {
+        return ResultMsg{ResultCode::kError, action + ": the server gave no new id: " + m_connection.description()};
+      }
+      const char* text = PQgetvalue(rows.get(), 0, 0);
+      const char* end = text + PQgetlength(rows.get(), 0, 0);
+      int value = 0;
+      const auto [last, ec] = std::from_chars(text, end, value);
+      if (ec != std::errc() || last != end) {
+        return ResultMsg{ResultCode::kRange, action + ": the new id " + std::string(text, end) +
+                                                 " does not fit a 32-bit id: " + m_connection.description()};
+      }
+      newId = value;
+    }
+    return saved;
+  });
+  if (result.ok()) id = newId;
+  return result;
+}
+
+ResultMsg PostgresStore::deleteRows(const std::string& table, const int* id) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  if (!tableKnown(table)) {
+    bool exists = false;
+    ResultMsg checked = tableExists(table, exists);
+    if (!checked.ok() || !exists) return checked;
+  }
+  PostgresParameters parameters;
+  std::string idText;
+  if (id) {
+    idText = std::to_string(*id);
+    parameters.add(idText.c_str(), static_cast<int>(idText.size()), 0);
+  }
+  PostgresResult rows;
+  ResultMsg deleted = query(postgres_sql::deleteRows(table, id != nullptr), parameters, rows, "cannot delete from " + table);
+  if (!deleted.ok() && !serverTransactionOpen() && !m_connection.lost()) {
+    // The table may have gone since it was seen: then there is nothing to delete.
+    m_knownTables.erase(table);
+    bool exists = false;
+    ResultMsg checked = tableExists(table, exists);
+    if (checked.ok() && !exists) return checked;
+  }
+  return deleted;
+}
+
+ResultMsg PostgresStore::selectRows(const std::string& table, const int* id, const IOrderClause* order,
+                                    TableRecord& row, const RowSink& sink) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  if (!tableKnown(table)) {
+    bool exists = false;
+    ResultMsg checked = tableExists(table, exists);
+    if (!checked.ok() || !exists) return checked;
+  }
+  PostgresParameters parameters;
+  std::string idText;
+  if (id) {
+    idText = std::to_string(*id);
+    parameters.add(idText.c_str(), static_cast<int>(idText.size()), 0);
+  }
+  PostgresResult rows;
+  ResultMsg read = query(postgres_sql::selectRows(table, id != nullptr, order), parameters, rows, "cannot read " + table);
+  if (!read.ok()) {
+    if (!serverTransactionOpen() && !m_connection.lost()) {
+      // The table may have gone since it was seen: then it has no rows.
+      m_knownTables.erase(table);
+      bool exists = false;
+      ResultMsg checked = tableExists(table, exists);
+      if (checked.ok() && !exists) return checked;
+    }
+    return read;
+  }
+
+  // One TableRecord serves every row: all rows have the same columns, so
+  // each row overwrites the same slots and the others stay empty.
+  const PGresult* result = rows.get();
+  const int columns = std::min(PQnfields(result), TableRecord::kMaxColumns + 0);
+  row.tableName = table;
+  for (int i = 0; i < columns; ++i) row.columnNames[i] = PQfname(result, i);
+  for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
+    row.columnNames[i].clear();
+    row.columnTypes[i] = kColumnNull;
+    row.columnValues[i].clear();
+  }
+  row.columnCount = columns;
+  const int count = PQntuples(result);
+  for (int r = 0; r < count; ++r) {
+    for (int i = 0; i < columns; ++i) readValueText(result, r, i, row.columnTypes[i], row.columnValues[i]);
+    ResultMsg taken = sink(row);
+    if (!taken.ok()) return taken;
+  }
+  return ResultMsg{};
+}
+
+}  // namespace internal
+}  // namespace CorvantSpace

@@ -1,0 +1,99 @@
+// PostgresStore: the store on a PostgreSQL server, through libpq.
+//
+// Internal to the PostgreSQL store module (corvant_store_postgres), made by
+// its entry point; <libpq-fe.h> stays behind it.
+//
+// Round trips. Statements are prepared on their first use on a connection,
+// in the round trip that first runs them. BEGIN, the write lock and a
+// SAVEPOINT wait and go with the next query; a RELEASE waits for the next
+// query too, or is left to COMMIT. So BasicDataDAO::save, once its table is
+// known on the connection, takes three: BEGIN + lock + the read of the
+// stored row; SAVEPOINT + the upsert; COMMIT.
+#ifndef CORVANT_FRAMEWORK_POSTGRES_POSTGRESSTORE_H
+#define CORVANT_FRAMEWORK_POSTGRES_POSTGRESSTORE_H
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "framework/Store.h"
+#include "framework/TransactionDepth.h"
+#include "framework/postgres/PostgresConnection.h"
+
+namespace CorvantSpace {
+namespace internal {
+
+class PostgresStore final : public Store {
+ public:
+  PostgresStore() = default;
+  ~PostgresStore() override;
+  PostgresStore(const PostgresStore&) = delete;
+  PostgresStore& operator=(const PostgresStore&) = delete;
+
+  ResultMsg open(const std::string& uri) override;
+  ResultMsg close() override;
+  std::string path() const override;
+  void setBusyTimeout(int milliseconds) override;
+  ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
+  ResultMsg saveRow(const TableRecord& row, int& id) override;
+  ResultMsg deleteRows(const std::string& table, const int* id) override;
+  ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order, TableRecord& row,
+                       const RowSink& sink) override;
+
+ private:
+  class Transaction;
+
+  // Runs `sql` with `parameters` after the waiting commands, in one round
+  // trip. A connection found lost, or lost on the way, while no transaction
+  // is open on the server, is made again once and the round trip repeated.
+  ResultMsg query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
+                  const std::string& action);
+  // Whether a transaction of this store is open on the server.
+  bool serverTransactionOpen() const { return !m_levels.empty() && m_levels.front().opened; }
+  ResultMsg tableExists(const std::string& table, bool& exists);
+  // Whether `table` is known to exist: seen on this connection, or inside
+  // the open transaction.
+  bool tableKnown(const std::string& table) const;
+  void tableSeen(const std::string& table);
+  ResultMsg requireOpen() const;
+
+  struct Level {
+    bool opened = false;           // its BEGIN or SAVEPOINT has reached the server
+    std::size_t firstCommand = 0;  // where its commands began in m_waiting
+    const TransactionDepth::Savepoint* savepoint = nullptr;  // null: the outermost level
+  };
+  // The texts of the statements that save rows of one shape (table, column
+  // names and types), made once and kept while that shape is saved.
+  struct SaveTexts {
+    std::string table;
+    std::vector<std::string> names;
+    std::vector<int> types;
+    std::string create;
+    std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
+    bool matches(const TableRecord& row) const;
+  };
+  SaveTexts& saveTextsFor(const TableRecord& row, bool isNew);
+
+  PostgresConnection m_connection;
+  TransactionDepth m_depth;
+  std::vector<Level> m_levels;              // [d - 1]: the level at depth d
+  std::vector<PostgresCommand> m_waiting;  // sent ahead of the next query
+  int m_busyTimeoutMs = 10000;
+  bool m_busyTimeoutChanged = false;
+  // The first failure inside the open transaction, which leaves it aborted:
+  // what every later statement of it answers, until a savepoint is rolled
+  // back past it or the transaction ends.
+  ResultMsg m_transactionFailure;  // set inside a transaction, applied after it
+  // Tables known to exist on the connection (no CREATE, no check), and
+  // those seen inside the open transaction, known once it commits.
+  std::unordered_set<std::string> m_knownTables;
+  std::vector<std::string> m_tablesInTransaction;
+  SaveTexts m_save;
+  PostgresParameters m_parameters;
+  std::string m_idText;
+};
+
+}  // namespace internal
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_FRAMEWORK_POSTGRES_POSTGRESSTORE_H

@@ -1,0 +1,131 @@
+#include "framework/postgres/postgres_sql.h"
+
+#include "framework/DAOFinder.h"
+#include "framework/quoted_identifier.h"
+
+namespace CorvantSpace {
+namespace internal {
+namespace postgres_sql {
+
+namespace {
+
+const char* columnType(int typeCode) {
+  switch (typeCode) {
+    case kColumnInteger:
+      return "integer";
+    case kColumnReal:
+      return "double precision";
+    case kColumnBlob:
+      return "bytea";
+    default:
+      return "text";
+  }
+}
+
+void appendParameter(std::string& sql, int index, int typeCode) {
+  sql += '$';
+  sql += std::to_string(index);
+  sql += "::";
+  sql += columnType(typeCode);
+}
+
+void appendColumnList(std::string& sql, const TableRecord& row) {
+  sql += " (\"id\"";
+  for (int i = 0; i < row.columnCount; ++i) {
+    sql += ", ";
+    appendQuotedIdentifier(sql, row.columnNames[i]);
+  }
+  sql += ')';
+}
+
+}  // namespace
+
+std::string lockTimeout(int lockTimeoutMs) {
+  return "SET lock_timeout = " + std::to_string(lockTimeoutMs > 0 ? lockTimeoutMs : 1);
+}
+
+std::string sessionSettings(int lockTimeoutMs) {
+  return lockTimeout(lockTimeoutMs) + "; SET extra_float_digits = 3";
+}
+
+std::string createTable(const TableRecord& row) {
+  std::string sql;
+  sql.reserve(64 + static_cast<std::size_t>(row.columnCount) * 48);
+  sql = "CREATE TABLE IF NOT EXISTS ";
+  appendQuotedIdentifier(sql, row.tableName);
+  sql += " (\"id\" integer PRIMARY KEY";
+  for (int i = 0; i < row.columnCount; ++i) {
+    sql += ", ";
+    appendQuotedIdentifier(sql, row.columnNames[i]);
+    sql += ' ';
+    sql += columnType(row.columnTypes[i]);
+  }
+  sql += ')';
+  return sql;
+}
+
+std::string insertRow(const TableRecord& row, bool isNew) {
+  std::string sql;
+  sql.reserve(96 + static_cast<std::size_t>(row.columnCount) * 96);
+  sql = "INSERT INTO ";
+  appendQuotedIdentifier(sql, row.tableName);
+  appendColumnList(sql, row);
+  if (isNew) {
+    // Under the write lock no other client of the framework adds a row
+    // between the MAX and the INSERT.
+    sql += " SELECT COALESCE(MAX(\"id\"), 0) + 1";
+    for (int i = 0; i < row.columnCount; ++i) {
+      sql += ", ";
+      appendParameter(sql, i + 1, row.columnTypes[i]);
+    }
+    sql += " FROM ";
+    appendQuotedIdentifier(sql, row.tableName);
+    sql += " RETURNING \"id\"";
+    return sql;
+  }
+  sql += " VALUES ($1::integer";
+  for (int i = 0; i < row.columnCount; ++i) {
+    sql += ", ";
+    appendParameter(sql, i + 2, row.columnTypes[i]);
+  }
+  sql += ") ON CONFLICT (\"id\") DO ";
+  if (row.columnCount == 0) {
+    sql += "NOTHING";
+    return sql;
+  }
+  sql += "UPDATE SET ";
+  for (int i = 0; i < row.columnCount; ++i) {
+    if (i) sql += ", ";
+    appendQuotedIdentifier(sql, row.columnNames[i]);
+    sql += " = EXCLUDED.";
+    appendQuotedIdentifier(sql, row.columnNames[i]);
+  }
+  return sql;
+}
+
+std::string deleteRows(const std::string& table, bool byId) {
+  std::string sql = "DELETE FROM ";
+  appendQuotedIdentifier(sql, table);
+  if (byId) sql += " WHERE \"id\" = $1";
+  return sql;
+}
+
+std::string selectRows(const std::string& table, bool byId, const IOrderClause* order) {
+  std::string sql;
+  sql.reserve(64 + table.size());
+  sql = "SELECT * FROM ";
+  appendQuotedIdentifier(sql, table);
+  if (byId) sql += " WHERE \"id\" = $1";
+  sql += " ORDER BY ";
+  if (order) {
+    appendQuotedIdentifier(sql, order->columnName());
+    // NULLs sort as on SQLite: below every value.
+    sql += order->ascending() ? " ASC NULLS FIRST, " : " DESC NULLS LAST, ";
+  }
+  sql += "\"id\"";
+  return sql;
+}
+
+}  // namespace postgres_sql
+}  // namespace internal
+}  // namespace CorvantSpace
