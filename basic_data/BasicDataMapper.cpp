@@ -1,27 +1,76 @@
 #include "basic_data/BasicDataMapper.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
-#include "string_helper/StringHelper.h"
+#include "string_helper/double_reader.h"
+#include "string_helper/double_text.h"
+#include "string_helper/integer_reader.h"
+#include "string_helper/integer_text.h"
+
+// The value texts are those of StringHelper's int2String / doubleTostring
+// and are read as string2int / stringTodouble read them; the mapper calls
+// the same code directly, writing into the slots' own strings (which keep
+// their room from one save to the next) and reading the slots in place.
 
 namespace CorvantSpace {
 
 namespace {
 
-// The text of a real member: its 15 significant digits. The four largest
-// finite magnitudes have a 15-digit text above the largest double, which
-// would read back as infinity; they are written as the largest 15-digit text
-// that reads back finite, so that a finite value stays finite.
+// The four largest finite magnitudes have a 15-digit text above the largest
+// double, which would read back as infinity; they are written as the
+// largest 15-digit text that reads back finite, so that a finite value
+// stays finite.
 constexpr double kLargestFinite15Digits = 1.79769313486231e308;
 
-std::string realText(double value) {
+// The text of a real member (its 15 significant digits) at buffer; returns
+// its end.
+char* writeRealText(double value, char* buffer) {
   if (std::isfinite(value) && std::fabs(value) > kLargestFinite15Digits) {
-    return value < 0 ? "-1.79769313486231e+308" : "1.79769313486231e+308";
+    const char* text = value < 0 ? "-1.79769313486231e+308" : "1.79769313486231e+308";
+    const std::size_t length = std::strlen(text);
+    std::memcpy(buffer, text, length);
+    return buffer + length;
   }
-  return StringHelper::doubleTostring(value);
+  return internal::writeDoubleText(value, buffer);
+}
+
+bool sameName(const std::string& slotName, const char* name, std::size_t length) {
+  return slotName.size() == length && std::memcmp(slotName.data(), name, length) == 0;
+}
+
+// The value text of the column `name`, as getColumnValue finds it: the
+// first slot of that name; nullptr (for "") when there is none.
+const std::string* columnText(const TableRecord& record, const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (int i = 0; i < TableRecord::kMaxColumns; ++i) {
+    if (sameName(record.columnNames[i], name, length)) return &record.columnValues[i];
+  }
+  return nullptr;
+}
+
+// Whether the row holds "id" and the 44 columns in slots 0 to 44, in the
+// column table's order, as a row read from a table this mapper made does.
+// Those names differ from each other, so each is then the first slot of its
+// name, the one getColumnValue would find.
+bool inTableOrder(const TableRecord& record) {
+  if (!sameName(record.columnNames[0], "id", 2)) return false;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const char* name = basicDataColumns()[i].name;
+    if (!sameName(record.columnNames[i + 1], name, std::strlen(name))) return false;
+  }
+  return true;
+}
+
+int intOf(const std::string* text) {
+  return text ? internal::readInt32(text->data(), text->data() + text->size()) : 0;
+}
+
+double doubleOf(const std::string* text) {
+  return text ? internal::readDouble(text->data(), text->data() + text->size()) : 0.0;
 }
 
 }  // namespace
@@ -33,26 +82,35 @@ int BasicDataMapper::daoToRecord(TableRecord& record, DAO* dao) {
   if (!data) return 1;
   record.tableName = m_tableName;
   record.columnCount = static_cast<int>(kBasicDataColumnCount);
+  char buffer[internal::kDoubleTextCapacity];
+  static_assert(internal::kDoubleTextCapacity >= internal::kIntegerTextCapacity, "one buffer for both");
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const BasicDataColumn& column = basicDataColumns()[i];
-    record.columnNames[i] = column.name;
+    record.columnNames[i].assign(column.name);
     record.columnTypes[i] = column.typeCode;
-    record.columnValues[i] = column.isInteger() ? StringHelper::int2String(data->*column.intMember)
-                                                : realText(data->*column.realMember);
+    if (column.isInteger()) {
+      const char* begin = internal::writeIntegerText(data->*column.intMember, buffer);
+      const char* end = buffer + internal::kIntegerTextCapacity;
+      record.columnValues[i].assign(begin, static_cast<std::size_t>(end - begin));
+    } else {
+      const char* end = writeRealText(data->*column.realMember, buffer);
+      record.columnValues[i].assign(buffer, static_cast<std::size_t>(end - buffer));
+    }
   }
   return 0;
 }
 
 DAO* BasicDataMapper::recordToDAO(TableRecord& record) {
   auto data = std::make_unique<BasicDataDAO>();
-  data->id = StringHelper::string2int(record.getColumnValue("id"));
+  const bool ordered = inTableOrder(record);  // then slot i + 1 holds column i
+  data->id = intOf(ordered ? &record.columnValues[0] : columnText(record, "id"));
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const BasicDataColumn& column = basicDataColumns()[i];
-    std::string text = record.getColumnValue(column.name);
+    const std::string* text = ordered ? &record.columnValues[i + 1] : columnText(record, column.name);
     if (column.isInteger()) {
-      data.get()->*column.intMember = StringHelper::string2int(std::move(text));
+      data.get()->*column.intMember = intOf(text);
     } else {
-      data.get()->*column.realMember = StringHelper::stringTodouble(std::move(text));
+      data.get()->*column.realMember = doubleOf(text);
     }
   }
   return data.release();
