@@ -17,6 +17,7 @@
 #include "tools/basicdata/Command.h"
 #include "tools/basicdata/Project.h"
 #include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/tool_main.h"
 #include "tools/basicdata/tool_output.h"
 
 #ifndef PROJECT_VERSION
@@ -151,7 +152,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int CorvantSpace::tool::toolMain(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {
