@@ -89,6 +89,11 @@ std::string InstanceDataManager::path() const {
   return m_state->store ? m_state->store->path() : std::string();
 }
 
+std::string InstanceDataManager::sharedFileSystem() const {
+  std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
+  return m_state->store ? m_state->store->sharedFileSystem() : std::string();
+}
+
 std::string InstanceDataManager::displayName(const std::string& target) { return internal::maskedTarget(target); }
 
 bool InstanceDataManager::isServerTarget(const std::string& target) { return internal::isPostgresUri(target); }

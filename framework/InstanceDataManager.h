@@ -60,6 +60,11 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   // Whether `target` names a database on a server (a connection URI),
   // which open() connects to, rather than a file.
   static bool isServerTarget(const std::string& target);
+  // The network or FUSE file system that the open database file lives on
+  // ("NFS", "SMB", "FUSE", "network drive", ...), or "" on a local disk, for
+  // a server, or when none is open. There the file keeps the rollback
+  // journal; sharing it between computers is safe only on a server.
+  std::string sharedFileSystem() const;
 
   // Milliseconds a call waits for another writer's lock (on a server: the
   // lock_timeout) before it fails with ResultCode::kBusy (5). Default

@@ -27,7 +27,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 1;
+constexpr int kStoreModuleAbi = 2;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -76,6 +76,11 @@ class Store {
   // empty before the first row. A missing table has no rows.
   virtual ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order,
                                TableRecord& row, const RowSink& sink) = 0;
+
+  // The network or FUSE file system the open database lives on ("NFS",
+  // "SMB", "FUSE", ...), where a file cannot safely be shared between
+  // computers; "" on a local disk, for a server, or with nothing open.
+  virtual std::string sharedFileSystem() const { return std::string(); }
 };
 
 }  // namespace internal

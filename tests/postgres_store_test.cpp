@@ -228,4 +228,27 @@ TEST_F(PostgresStore, ACommitWithoutAnAnswerIsAFailure) {
   EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "3");
 }
 
+TEST_F(PostgresStore, ATlsOnlyServerIsReachedOverTls) {
+  PostgresServer::Options options;
+  options.tlsOnly = true;
+  PostgresServer server(options);
+  const std::string db = server.createUniqueDatabase();
+  PostgresUri verified = server.uri(db);
+  verified.parameters.clear();
+  verified.with("sslmode", "verify-full").with("sslrootcert", server.caFile());
+  ResultMsg r = idm().open(verified.text());
+  ASSERT_TRUE(r.ok()) << r.msg;
+  ASSERT_TRUE(saveLength(180.5).ok());
+  EXPECT_EQ(storedLength(), 180.5);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "180.5");
+  idm().close();
+
+  PostgresUri plain = server.uri(db);
+  plain.parameters.clear();
+  plain.with("sslmode", "disable");
+  r = idm().open(plain.text());
+  EXPECT_EQ(r.code, ResultCode::kNotAuthorised) << r.msg;
+  EXPECT_EQ(r.msg.find(server.password()), std::string::npos) << r.msg;
+}
+
 }  // namespace

@@ -38,6 +38,8 @@ ResultMsg SqliteStore::close() {
 
 std::string SqliteStore::path() const { return m_connection.path(); }
 
+std::string SqliteStore::sharedFileSystem() const { return m_connection.sharedFileSystem(); }
+
 void SqliteStore::setBusyTimeout(int milliseconds) {
   m_busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
   m_connection.setBusyTimeout(m_busyTimeoutMs);

@@ -24,6 +24,7 @@ class SqliteStore final : public Store {
   ResultMsg open(const std::string& path) override;
   ResultMsg close() override;
   std::string path() const override;
+  std::string sharedFileSystem() const override;
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id) override;

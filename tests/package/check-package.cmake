@@ -42,6 +42,22 @@ foreach(header IN LISTS installed_headers)
     message(FATAL_ERROR "installed header ${header} includes sqlite3.h")
   endif()
 endforeach()
+foreach(header IN LISTS installed_headers)
+  file(READ "${header}" text)
+  if(text MATCHES "libpq-fe\\.h")
+    message(FATAL_ERROR "installed header ${header} includes libpq-fe.h")
+  endif()
+endforeach()
+
+# The PostgreSQL store module lies beside the persistence library, where the
+# library loads it from.
+file(GLOB_RECURSE persistence_library "${prefix}/*corvant_persistence*.so.*" "${prefix}/*corvant_persistence*.dll")
+list(GET persistence_library 0 persistence_library)
+get_filename_component(persistence_dir "${persistence_library}" DIRECTORY)
+if(NOT EXISTS "${persistence_dir}/libcorvant_store_postgres.so" AND
+   NOT EXISTS "${persistence_dir}/corvant_store_postgres.dll")
+  message(FATAL_ERROR "the PostgreSQL store module is not installed beside ${persistence_library}")
+endif()
 
 set(cross_args "")
 if(TOOLCHAIN_FILE)
@@ -91,3 +107,21 @@ if(PKG_CONFIG_TOOL)
     message(FATAL_ERROR "pkg-config --cflags gives '${LAST_OUTPUT}'")
   endif()
 endif()
+
+# Without the PostgreSQL store module (and so without libpq) a host still
+# works on files, and opening a URI fails, naming the missing module and
+# not the password.
+if(EMULATOR)
+  file(REMOVE "${WORK_DIR}/build/corvant_store_postgres.dll")
+  set(consumer ${EMULATOR} "${WORK_DIR}/build/package_consumer.exe")
+else()
+  file(REMOVE "${persistence_dir}/libcorvant_store_postgres.so")
+  set(consumer "${WORK_DIR}/build/package_consumer")
+endif()
+execute_process(COMMAND ${consumer} "postgresql://ship:TopSecret9@127.0.0.1:1/ship"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "^code 14: .*corvant_store_postgres" OR err MATCHES "TopSecret9")
+  message(FATAL_ERROR "a URI without the PostgreSQL store module gives (${rc}): ${out}${err}")
+endif()
+message(STATUS "without the module: ${err}")
+run(${consumer} "${WORK_DIR}/without-module.db")

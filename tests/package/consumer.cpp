@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   ResultMsg opened = InstanceDataManager::instance()->open(argv[1]);
   if (!opened.ok()) {
-    std::fprintf(stderr, "%s\n", opened.msg.c_str());
+    std::fprintf(stderr, "code %d: %s\n", static_cast<int>(opened.code), opened.msg.c_str());
     return 1;
   }
   BasicDataDAO ship;

@@ -67,6 +67,7 @@ struct Project {
   std::string path;
   std::string target;                    // what the framework opens (a URI with its password)
   bool onServer = false;                 // a database server, not a file
+  bool sharedFileSystemNoted = false;    // the network file system notice was considered
   std::unique_ptr<BasicDataDAO> stored;  // the stored record; null when none
   // Values of the stored row that the record cannot keep as they are (a
   // text, a NULL, a real in an integer column): another program wrote them,

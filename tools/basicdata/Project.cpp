@@ -11,6 +11,7 @@
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/StoredRows.h"
+#include "tools/basicdata/shared_file_notice.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
@@ -29,11 +30,6 @@ constexpr int kStillBusy = -1;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-// Texts that name a database server rather than a file.
-bool isServerUri(std::string_view text) {
-  return startsWith(text, "postgresql://") || startsWith(text, "postgres://");
 }
 
 enum class FileState { missing, empty, present };
@@ -82,7 +78,7 @@ int resolveDatabase(const Invocation& invocation, Project& project) {
     path = fromEnvironment;
     source = "BASICDATA_DB";
   }
-  project.onServer = isServerUri(path);
+  project.onServer = InstanceDataManager::isServerTarget(path);
   if (path == ":memory:") {
     return fail(kExitBadInput, source + " :memory: is refused: a database in memory vanishes when basicdata "
                                         "ends. Give a file (./:memory: for a file of that name)");
@@ -142,6 +138,10 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
     return fail(kExitFailure, opened.msg);
   }
   if (project.onServer) project.path = InstanceDataManager::instance()->path();  // its password masked
+  if (!project.sharedFileSystemNoted) {
+    project.sharedFileSystemNoted = true;  // a second try (a busy file) says nothing again
+    noteSharedFileSystem(project.path, InstanceDataManager::instance()->sharedFileSystem());
+  }
 
   if ((command.needs & kWrites) == 0) {
     const ResultMsg loaded = loadProject(command, project);

@@ -1257,4 +1257,57 @@ TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
   }
 }
 
+// A folder mounted again through bindfs, a FUSE file system, and unmounted
+// when this goes out of scope.
+class FuseMount {
+ public:
+  FuseMount() {
+    fs::create_directory(source());
+    fs::create_directory(mountPoint());
+    const ToolRun mounted = runProgram("bindfs", {source(), mountPoint()}, m_dir.path());
+    m_mounted = mounted.status == 0;
+    m_error = describe(mounted);
+  }
+  ~FuseMount() {
+    if (m_mounted) runProgram("fusermount", {"-u", mountPoint()}, m_dir.path());
+  }
+  bool mounted() const { return m_mounted; }
+  const std::string& error() const { return m_error; }
+  std::string source() const { return m_dir.file("disk"); }
+  std::string mountPoint() const { return m_dir.file("share"); }
+  std::string cache() const { return m_dir.file("cache"); }
+
+ private:
+  TempDir m_dir;
+  bool m_mounted = false;
+  std::string m_error;
+};
+
+TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenComputers) {
+  FuseMount share;
+  ASSERT_TRUE(share.mounted()) << "bindfs (Debian's bindfs package, /dev/fuse) cannot mount:\n" << share.error();
+  const std::string db = share.mountPoint() + "/ship.db";
+  const std::vector<std::string> environment = {"XDG_CACHE_HOME=" + share.cache()};
+  ToolRun result = runTool({"--db", db, "set", "CLPP_1=180.5"}, share.mountPoint(), environment);
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_NE(result.err.find(db + " is on a FUSE file system"), std::string::npos) << describe(result);
+  EXPECT_NE(result.err.find("database server"), std::string::npos) << describe(result);
+  // Said once: later commands on the file, as the same user, are quiet.
+  result = runTool({"--db", db, "get", "CLPP_1"}, share.mountPoint(), environment);
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_EQ(result.out, "180.5\n");
+  EXPECT_EQ(result.err, "") << describe(result);
+  // The library keeps such a file out of WAL mode: the header's read and
+  // write versions (bytes 18 and 19) are 1, the rollback journal's, not 2.
+  const std::string header = readFileBytes(share.source() + "/ship.db").substr(0, 20);
+  ASSERT_EQ(header.size(), 20u);
+  EXPECT_EQ(header[18], 1);
+  EXPECT_EQ(header[19], 1);
+  // A file on a local disk says nothing.
+  TempDir local;
+  result = runTool({"--db", local.file("ship.db"), "set", "CLPP_1=1"}, local.path(), environment);
+  EXPECT_EQ(result.status, 0) << describe(result);
+  EXPECT_EQ(result.err, "") << describe(result);
+}
+
 }  // namespace
