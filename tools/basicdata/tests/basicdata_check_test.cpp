@@ -207,6 +207,23 @@ TEST(CheckRules, AnEmptyRecordSkipsEveryRuleThatNeedsAValue) {
   }
 }
 
+TEST(CheckRules, TheRulesListThemselves) {
+  const nlohmann::json rules = nlohmann::json::parse(formatRulesJson());
+  ASSERT_EQ(rules.size(), checkRules().size());
+  const std::string text = formatRulesText();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const CheckRule& rule = checkRules()[i];
+    EXPECT_EQ(rules[i].at("id"), rule.id);
+    EXPECT_EQ(rules[i].at("severity"), severityName(rule.severity));
+    EXPECT_EQ(rules[i].at("relation"), rule.relation);
+    EXPECT_EQ(rules[i].at("source"), rule.source);
+    EXPECT_NE(text.find(std::string(rule.id) + " (" + severityName(rule.severity) + ")\n  " + rule.relation +
+                        "\n  source: " + rule.source + "\n"),
+              std::string::npos)
+        << rule.id;
+  }
+}
+
 TEST(CheckRules, TextAndJsonGiveEveryResult) {
   const std::vector<CheckResult> results = checkRecord(bulkCarrier({"CDesignDraught_1=25"}));
   const std::string text = formatCheckText(results);
@@ -233,15 +250,16 @@ TEST(CheckRules, TextAndJsonGiveEveryResult) {
   EXPECT_EQ(json.at("passed"), passed);
 }
 
-// The documentation's table of rules names every rule with its severity.
+// The documentation's table of rules is the rule table: each row as the
+// rules give it (basicdata rules --format json prints them).
 TEST(CheckRules, TheGuideListsEveryRule) {
   std::ifstream in(std::string(CORVANT_SOURCE_DIR) + "/docs/basicdata.md");
   ASSERT_TRUE(in) << "docs/basicdata.md";
   const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const CheckRule& rule : checkRules()) {
-    EXPECT_NE(guide.find(std::string("| `") + rule.id + "` | " + severityName(rule.severity) + " |"),
-              std::string::npos)
-        << rule.id;
+    const std::string row = std::string("| `") + rule.id + "` | " + severityName(rule.severity) + " | " +
+                            rule.relation + " | " + rule.source + " |\n";
+    EXPECT_NE(guide.find(row), std::string::npos) << "docs/basicdata.md lacks the row\n" << row;
   }
 }
 
