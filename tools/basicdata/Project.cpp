@@ -72,7 +72,7 @@ int resolveDatabase(const Invocation& invocation, Project& project) {
   std::string path = kDefaultDatabase;
   std::string source = "--db";
   if (invocation.databaseGiven) {
-    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name");
+    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
     path = invocation.database;
   } else if (const char* fromEnvironment = std::getenv("BASICDATA_DB");
              fromEnvironment != nullptr && *fromEnvironment != '\0') {

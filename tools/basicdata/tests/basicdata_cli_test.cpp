@@ -1358,4 +1358,5 @@ TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenCom
   EXPECT_EQ(result.err, "") << describe(result);
 }
 
+
 }  // namespace
