@@ -23,10 +23,13 @@ class CORVANT_BASICDATA_API BasicDataDAO : public subDBDAO {
   static DAO* createObject();
 
   // Keeps the table at one row: takes over the id of the first stored row
-  // (deleting the record found), then writes this record's values with the
-  // framework's DAO::save(0). The search and the write are one transaction,
-  // so concurrent savers, in this process or others, never add a second row.
-  // `reserved` is not used. Answers the framework's result.
+  // (the one FindAll hands out), then writes this record's values with the
+  // framework's DAO::save(0), which rewrites that row. The search and the
+  // write are one transaction, so concurrent savers, in this process or
+  // others, never add a second row; a failed search fails the save. A
+  // stored row whose id a record cannot carry (0, or beyond 32 bits: written
+  // by another program) is given the lowest free id first. `reserved` is
+  // not used. Answers the framework's result.
   ResultMsg save(int reserved) override;
   // A new heap BasicDataMapper, owned by the caller.
   Mapper* createMapper() override;

@@ -65,6 +65,20 @@ ResultMsg DAO::save(int /*reserved*/) {
   return saved;
 }
 
+ResultMsg DAO::takeOverFirstStoredRow() {
+  InstanceDataManager* manager = getIDM();
+  if (!manager) return noManager();
+  std::unique_ptr<Mapper> mapper(createMapper());
+  if (!mapper) return noMapper(*this);
+  internal::StoreAccess access(*manager);
+  internal::Store* store = access.store();
+  if (!store) return access.notOpen();
+  int stored = kNewRecordId;
+  ResultMsg found = store->firstRowId(mapper->getTableName(), stored);
+  if (found.ok() && stored != kNewRecordId) id = stored;
+  return found;
+}
+
 ResultMsg DAO::delself(int /*reserved*/) {
   InstanceDataManager* manager = getIDM();
   if (!manager) return noManager();

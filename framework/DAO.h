@@ -57,6 +57,16 @@ class CORVANT_PERSISTENCE_API DAO {
   virtual std::string GetDAOClassName();
 
   int id;
+
+ protected:
+  // For a class whose table holds a single row: gives this record the id
+  // of the first stored row of its table, the one the finders list first,
+  // so that save() rewrites that row (a table without rows leaves the id as
+  // it is). A stored id that a record cannot carry (0, the mark of a new
+  // record, or one beyond 32 bits, both written by other programs) is first
+  // changed to the lowest free id from 1. Call it inside the save's
+  // transaction (InstanceDataManager::runInTransaction).
+  ResultMsg takeOverFirstStoredRow();
 };
 
 // The record base of records kept in the process's InstanceDataManager.

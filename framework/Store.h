@@ -10,10 +10,13 @@
 #ifndef CORVANT_FRAMEWORK_STORE_H
 #define CORVANT_FRAMEWORK_STORE_H
 
+#include <climits>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "framework/Mapper.h"
+#include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
 
 namespace CorvantSpace {
@@ -27,7 +30,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 2;
+constexpr int kStoreModuleAbi = 3;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -63,6 +66,14 @@ class Store {
   // stored row with `id` (kNewRowId: a new row, whose id is written back).
   // The row has a table name and 0..80 slots (the framework checks).
   virtual ResultMsg saveRow(const TableRecord& row, int& id) = 0;
+  // For a table kept at one row: sets `id` to the id of the first row of
+  // `table` by ascending id, the one the finders list first (kNewRowId
+  // when there is none), so that a save of that id rewrites it. A row whose
+  // id a record cannot carry (0, which marks a new record, or one beyond 32
+  // bits: both written by other programs) is first given the lowest free id
+  // from 1. Runs inside the caller's transaction. This default refuses such
+  // a row (ResultCode::kRange) instead of renumbering it.
+  virtual ResultMsg firstRowId(const std::string& table, int& id);
   // Deletes the row with *id, or every row when `id` is null. Success when
   // there is no such row or no such table.
   virtual ResultMsg deleteRows(const std::string& table, const int* id) = 0;
@@ -82,6 +93,34 @@ class Store {
   // computers; "" on a local disk, for a server, or with nothing open.
   virtual std::string sharedFileSystem() const { return std::string(); }
 };
+
+inline ResultMsg Store::firstRowId(const std::string& table, int& id) {
+  id = kNewRowId;
+  std::string first;
+  bool seen = false;
+  TableRecord row;
+  ResultMsg read = selectRows(table, nullptr, nullptr, row, [&](TableRecord& r) -> ResultMsg {
+    for (int i = 0; !seen && i < TableRecord::kMaxColumns; ++i) {
+      if (r.columnNames[i] == "id") first = r.columnValues[i];
+    }
+    seen = true;
+    return ResultMsg{};
+  });
+  if (!read.ok() || !seen) return read;
+  long long value = 0;
+  std::size_t used = 0;
+  try {
+    value = std::stoll(first, &used);
+  } catch (const std::logic_error&) {
+    used = 0;
+  }
+  if (used != first.size() || first.empty() || value == kNewRowId || value < INT_MIN || value > INT_MAX) {
+    return ResultMsg{ResultCode::kRange, "cannot save into " + table + ": its first row has the id " + first +
+                                             ", which a record cannot carry: " + path()};
+  }
+  id = static_cast<int>(value);
+  return ResultMsg{};
+}
 
 }  // namespace internal
 }  // namespace CorvantSpace

@@ -49,6 +49,7 @@ GOALS = [
      r"boost", None, 3.0),
     (r"^Persistence_save", r"raw", None, 0.9),
     (r"^Persistence_FindByID", r"raw", None, 0.8),
+    (r"^Postgres_(save|FindByID)", r"raw", None, 0.8),
 ]
 
 # Why a member stays short of a goal where the reason is known and lies

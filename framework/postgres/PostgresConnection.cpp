@@ -229,10 +229,15 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
     }
     const char* sqlstate = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     // "cached plan must not change result type": the table changed under
-    // the statement; the next use prepares it afresh.
+    // the statement (another client made it anew); it is prepared afresh,
+    // at once when no transaction is open (the failure ended none), else
+    // on its next use.
     if (sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
       prepared->ready = false;
       prepared->name = "corvant_" + std::to_string(++m_nextStatement);
+      if (PQtransactionStatus(connection) == PQTRANS_IDLE) {
+        return run(commands, sql, parameters, rows, commandsDone, action);
+      }
     }
     return failure(action, result.get());
   }

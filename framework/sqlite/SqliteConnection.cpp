@@ -51,10 +51,16 @@ bool fileAccess(const std::string& path, int how) {
 // SQLite takes a file shorter than its header for an empty database (its
 // VFS even reports a one-byte file as empty), and would write a database
 // over it: a file that is not empty must hold at least one page of the
-// smallest size and begin with the database header.
+// smallest size and begin with the database header. A file with a rollback
+// journal or a log beside it is SQLite's to judge: after a crash or a power
+// cut its first page may be half written, and SQLite puts it right from the
+// journal or reads it from the log.
 ResultMsg checkHeader(sqlite3* db, const std::string& path) {
   std::uint64_t size = 0;
   if (!platform::fileSizeOf(path, size) || size == 0) return ResultMsg{};
+  if (fileAccess(path + "-journal", SQLITE_ACCESS_EXISTS) || fileAccess(path + "-wal", SQLITE_ACCESS_EXISTS)) {
+    return ResultMsg{};
+  }
   const ResultMsg notADatabase{ResultCode::kNotADatabase, "file is not a database: " + path};
   if (size < 512) return notADatabase;
   sqlite3_file* file = nullptr;
@@ -215,9 +221,13 @@ ResultMsg SqliteConnection::prepareToWrite() {
                      "was opened; nothing was saved: open it again where it now is"};
   }
   if (m_pendingJournal) {
-    int rc = SQLITE_OK;
-    pragmaText(m_db.get(), m_pendingJournal, rc);
-    if (rc != SQLITE_OK) return failure("cannot switch the file to WAL mode");
+    // The switch rewrites the file's first page through the rollback
+    // journal; with synchronous=FULL, so that a power cut in the middle
+    // leaves the file as it was (a new file: empty), never half a page.
+    int rc = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) pragmaText(m_db.get(), m_pendingJournal, rc);
+    const int restored = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || restored != SQLITE_OK) return failure("cannot switch the file to WAL mode");
     m_pendingJournal = nullptr;
   }
   return ResultMsg{};

@@ -154,6 +154,56 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
   return result;
 }
 
+ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  id = kNewRowId;
+  bool exists = false;
+  ResultMsg checked = tableExists(table, exists);
+  if (!checked.ok() || !exists) return checked;
+  const std::string action = "cannot save into " + table;
+  sqlite3_int64 stored = 0;
+  {
+    sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::firstRowId(table));
+    if (!statement) return m_connection.failure(action);
+    SqliteStatementUse use(statement);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) return ResultMsg{};
+    if (rc != SQLITE_ROW) return m_connection.failure(action);
+    if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
+      return ResultMsg{ResultCode::kError, action + ": the id of its first row is not a whole number: " +
+                                               m_connection.path()};
+    }
+    stored = sqlite3_column_int64(statement, 0);
+  }
+  if (stored != kNewRowId && stored >= INT_MIN && stored <= INT_MAX) {
+    id = static_cast<int>(stored);
+    return ResultMsg{};
+  }
+  // Id 0 would make the record a new one, and an id beyond 32 bits does not
+  // fit it: the row moves to the lowest free id, so that the save rewrites it.
+  sqlite3_int64 free = 0;
+  {
+    sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::lowestFreeId(table));
+    if (!statement) return m_connection.failure(action);
+    SqliteStatementUse use(statement);
+    if (sqlite3_step(statement) != SQLITE_ROW) return m_connection.failure(action);
+    if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
+      return ResultMsg{ResultCode::kRange, action + ": its first row has the id " + std::to_string(stored) +
+                                               ", and no 32-bit id is free to give it: " + m_connection.path()};
+    }
+    free = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::changeId(table));
+  if (!statement) return m_connection.failure(action);
+  SqliteStatementUse use(statement);
+  sqlite3_bind_int64(statement, 1, free);
+  sqlite3_bind_int64(statement, 2, stored);
+  if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action);
+  id = static_cast<int>(free);
+  return ResultMsg{};
+}
+
 ResultMsg SqliteStore::deleteRows(const std::string& table, const int* id) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;

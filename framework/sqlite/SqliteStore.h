@@ -28,6 +28,7 @@ class SqliteStore final : public Store {
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id) override;
+  ResultMsg firstRowId(const std::string& table, int& id) override;
   ResultMsg deleteRows(const std::string& table, const int* id) override;
   ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order, TableRecord& row,
                        const RowSink& sink) override;

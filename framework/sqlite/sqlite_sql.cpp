@@ -77,6 +77,28 @@ std::string deleteRows(const std::string& table, bool byId) {
   return sql;
 }
 
+std::string firstRowId(const std::string& table) {
+  std::string sql = "SELECT \"id\" FROM ";
+  appendQuotedIdentifier(sql, table);
+  sql += " ORDER BY \"id\" LIMIT 1";
+  return sql;
+}
+
+std::string lowestFreeId(const std::string& table) {
+  std::string quoted;
+  appendQuotedIdentifier(quoted, table);
+  return "SELECT min(c) FROM (SELECT 1 AS c UNION ALL SELECT \"id\" + 1 FROM " + quoted +
+         " WHERE \"id\" BETWEEN 1 AND 2147483646) WHERE c NOT IN (SELECT \"id\" FROM " + quoted +
+         " WHERE \"id\" IS NOT NULL)";
+}
+
+std::string changeId(const std::string& table) {
+  std::string sql = "UPDATE ";
+  appendQuotedIdentifier(sql, table);
+  sql += " SET \"id\"=?1 WHERE \"id\"=?2";
+  return sql;
+}
+
 std::string selectRows(const std::string& table, bool byId, const IOrderClause* order) {
   // Whether the table exists is asked in the same statement, so that one
   // read serves both: a view or a temporary table of that name has no rows
@@ -86,7 +108,7 @@ std::string selectRows(const std::string& table, bool byId, const IOrderClause* 
   sql = "SELECT * FROM ";
   appendQuotedIdentifier(sql, table);
   sql += byId ? " WHERE \"id\"=?1 AND " : " WHERE ";
-  sql += "EXISTS (SELECT 1 FROM sqlite_master WHERE type='table' AND name=?2)";
+  sql += "EXISTS (SELECT 1 FROM sqlite_master WHERE type='table' AND name=?2 COLLATE NOCASE)";
   sql += " ORDER BY ";
   if (order) {
     appendQuotedIdentifier(sql, order->columnName());

@@ -28,8 +28,10 @@ constexpr const char* kSynchronousFull = "PRAGMA synchronous=FULL";
 constexpr const char* kBegin = "BEGIN IMMEDIATE";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kRollback = "ROLLBACK";
-// ?1 the table name.
-constexpr const char* kTableExists = "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1";
+// ?1 the table name, matched as SQLite matches names: ASCII letters
+// without regard to case.
+constexpr const char* kTableExists =
+    "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE";
 
 // CREATE TABLE IF NOT EXISTS of the row's table: "id" INTEGER PRIMARY KEY,
 // then a column per slot, declared by its type code.
@@ -39,6 +41,13 @@ std::string createTable(const TableRecord& row);
 std::string insertRow(const TableRecord& row, bool isNew);
 // DELETE FROM the table; of the row with ?1 as id when `byId`.
 std::string deleteRows(const std::string& table, bool byId);
+// The id of the table's first row by id (one row, one column, or none).
+std::string firstRowId(const std::string& table);
+// The lowest id from 1 that no row of the table has, within 32 bits (NULL
+// when every one is taken).
+std::string lowestFreeId(const std::string& table);
+// Gives the row with ?2 as id the id ?1.
+std::string changeId(const std::string& table);
 // SELECT * of the table's rows (of the row with ?1 as id when `byId`),
 // empty unless ?2 names a table of the schema, sorted by `order` (may be
 // null) and then by id.

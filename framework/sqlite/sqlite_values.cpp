@@ -23,7 +23,14 @@ int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::s
     } else {
       double value = 0;
       auto [end, ec] = std::from_chars(first, last, value);
-      if (ec == std::errc() && end == last) return sqlite3_bind_double(statement, index, value);
+      if (ec == std::errc() && end == last) {
+        // SQLite stores a NaN as NULL, which reads back as 0; its text
+        // ("nan", "-nan") reads back as a NaN.
+        if (value != value) {
+          return sqlite3_bind_text(statement, index, first, static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        return sqlite3_bind_double(statement, index, value);
+      }
     }
   }
   if (typeCode == kColumnBlob) {

@@ -36,18 +36,27 @@ Value get(const Dao& record, int Dao::*member) {
   return {column, static_cast<double>(record.*member)};
 }
 
-// A computed number, with as many decimals as its size calls for.
+// A computed number, with as many decimals as its size calls for; very
+// large or small ones in exponent form, so that no text is cut.
 std::string number(double value) {
-  const double magnitude = std::fabs(value);
-  const int decimals = magnitude >= 1000 ? 0 : magnitude >= 100 ? 1 : magnitude >= 1 ? 2 : 3;
   char buffer[64];
+  const double magnitude = std::fabs(value);
+  if (!std::isfinite(value) || magnitude >= 1e9 || (magnitude > 0 && magnitude < 1e-3)) {
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
+  }
+  const int decimals = magnitude >= 1000 ? 0 : magnitude >= 100 ? 1 : magnitude >= 1 ? 2 : 3;
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }
 
 std::string percent(double fraction) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f%%", fraction * 100.0);
+  if (!std::isfinite(fraction) || std::fabs(fraction) >= 1e6) {
+    std::snprintf(buffer, sizeof buffer, "%.3g%%", fraction * 100.0);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f%%", fraction * 100.0);
+  }
   return buffer;
 }
 
@@ -514,61 +523,104 @@ void codesInSet(const Dao& r, CheckOutcome& o) {
   allInSet(r, o, codes(r), [](double v) { return v >= 0.0; }, "0 or more");
 }
 
+// Every rule: what it relates and where the relation comes from, as
+// `basicdata rules` prints them and docs/basicdata.md tabulates them.
 const std::vector<CheckRule> kRules = {
     {"draughts-within-depth", CheckSeverity::Error,
-     "every draught (ballast, design, full load, summer, scantling, the least and slamming draughts) <= D",
-     "geometry: a draught deeper than the moulded depth puts the deck under water", draughtsWithinDepth},
-    {"design-within-scantling", CheckSeverity::Error, "T (design) <= T_sc",
-     "class rules: the scantling draught is the deepest draught the structure is built for", designWithinScantling},
-    {"load-line-within-scantling", CheckSeverity::Error, "summer load-line draught, full load draught <= T_sc",
+     "every draught (ballast, heavy and further ballast, design, full load, summer, scantling, least at "
+     "AP and FP, slamming at FP) <= D",
+     "geometry: a deeper draught puts the deck under water",
+     draughtsWithinDepth},
+    {"design-within-scantling", CheckSeverity::Error,
+     "T <= T_sc",
+     "class rules: the scantling draught is the deepest draught the structure is built for",
+     designWithinScantling},
+    {"load-line-within-scantling", CheckSeverity::Error,
+     "summer load-line draught, full load draught <= T_sc",
      "class rules: the scantling draught is not less than the draught of the assigned summer freeboard",
      loadLineWithinScantling},
     {"ballast-within-design", CheckSeverity::Error,
-     "ballast, heavy and further ballast draughts, least draughts at AP and FP, slamming draughts <= T (design)",
-     "definitions: ballast conditions float lighter than the design condition", ballastWithinDesign},
+     "the ballast draughts and the least and slamming draughts at the ends <= T",
+     "definitions: ballast conditions float lighter than the design condition",
+     ballastWithinDesign},
     {"ballast-order", CheckSeverity::Warning,
-     "ballast draught <= heavy ballast draught; FP slamming draught with tanks empty <= with tanks full",
-     "definitions: more ballast, deeper draught", ballastOrder},
-    {"lengths-in-order", CheckSeverity::Error, "L_pp <= L_WL <= L_OA, each within 1%",
-     "definitions: L_pp ends at the perpendiculars inside the waterline, L_OA takes the whole hull",
+     "ballast <= heavy ballast; FP slamming draught, tanks empty <= tanks full",
+     "definitions: more ballast, deeper draught",
+     ballastOrder},
+    {"lengths-in-order", CheckSeverity::Error,
+     "L_pp <= L_WL <= L_OA, each within 1% (any two of them when one is not entered)",
+     "definitions: L_pp ends at the perpendiculars inside the waterline, L_OA takes the whole hull; 1% "
+     "allows for L_WL taken at another draught than the FP's",
      lengthsInOrder},
     {"rule-length", CheckSeverity::Error,
-     "L = L_pp, but not less than 0.96 L_WL and not more than 0.97 L_WL; within 1%",
-     "IACS UR S2 (definition of the ship's length L); IACS Common Structural Rules, Pt 1 Ch 1 Sec 4", ruleLength},
+     "L = L_pp, but not less than 0.96 L_WL and not more than 0.97 L_WL, within 1% (without L_pp: 0.96 to "
+     "0.97 L_WL)",
+     "IACS UR S2, definition of the ship's length L; IACS Common Structural Rules, Pt 1 Ch 1 Sec 4. Both "
+     "measure on the summer load (scantling) waterline; the 1% allows for L_WL taken at the design draught",
+     ruleLength},
     {"freeboard-length", CheckSeverity::Error,
-     "L_LL = max(0.96 L_WL(0.85 D), L_pp on that waterline), so max(0.96 L_WL, L_pp) <= L_LL <= L_OA; within 1%",
-     "International Convention on Load Lines 1966, Annex I, Reg. 3(1)", freeboardLength},
-    {"coefficients-in-range", CheckSeverity::Error, "0 < C_B, C_W <= 1 (at every draught given)",
-     "definitions: a coefficient is a volume or area over that of its enclosing box", coefficientsInRange},
+     "L_LL = max(0.96 * waterline length at 0.85 D, L_pp on that waterline), so max(0.96 L_WL, L_pp) <= "
+     "L_LL <= L_OA, within 1%",
+     "International Convention on Load Lines 1966, Annex I, Reg. 3(1). The waterline at 0.85 D lies above "
+     "the design waterline, so its length lies between L_WL and L_OA",
+     freeboardLength},
+    {"coefficients-in-range", CheckSeverity::Error,
+     "0 < C_B, C_W <= 1 at every draught given",
+     "definitions: a volume (an area) over that of its enclosing box (rectangle)",
+     coefficientsInRange},
     {"coefficient-order", CheckSeverity::Warning,
      "C_B <= C_W at the scantling and at the ballast draught; C_B(ballast) <= C_B(design)",
-     "hull form: ship forms are fuller at the waterplane than in volume, and fuller when deeper",
+     "hull form: ship forms are fuller in the waterplane than in volume, and fuller when deeper",
      coefficientOrder},
-    {"displacement-sum", CheckSeverity::Error, "displacement = lightship + deadweight at the design draught, within 1%",
-     "definition of deadweight (SOLAS Ch. II-1, Reg. 2; Load Lines 1966, Reg. 3)", displacementSum},
+    {"displacement-sum", CheckSeverity::Error,
+     "displacement = lightship + deadweight at the design draught, within 1%",
+     "definition of deadweight (SOLAS Ch. II-1, Reg. 2; MARPOL Annex I, Reg. 1): displacement at the load "
+     "waterline less lightweight",
+     displacementSum},
     {"displacement-from-form", CheckSeverity::Error,
      "displacement = 1.025 t/m^3 * C_B * L_pp * B * T at the design draught, within 5%",
-     "definition of C_B = volume / (L_pp B T); sea water of 1.025 t/m^3", displacementFromForm},
-    {"length-breadth-ratio", CheckSeverity::Warning, "3.5 <= L_pp/B <= 9 (L_WL when L_pp is not entered)",
-     "ranges of sea-going merchant ships in service (ship design practice)", lengthBreadth},
-    {"breadth-depth-ratio", CheckSeverity::Warning, "1.2 <= B/D <= 3",
-     "ranges of sea-going merchant ships in service (ship design practice)", breadthDepth},
-    {"breadth-draught-ratio", CheckSeverity::Warning, "1.8 <= B/T <= 5 (design draught)",
-     "ranges of sea-going merchant ships in service (ship design practice)", breadthDraught},
+     "definition of C_B = volume / (L_pp * B * T), sea water of 1.025 t/m^3; 5% covers shell and "
+     "appendages and a C_B taken on another length",
+     displacementFromForm},
+    {"length-breadth-ratio", CheckSeverity::Warning,
+     "3.5 <= L_pp/B <= 9 (L_WL when L_pp is not entered)",
+     "ranges of sea-going merchant ships in service, wide on purpose: outside them a ship is unusual, not "
+     "impossible",
+     lengthBreadth},
+    {"breadth-depth-ratio", CheckSeverity::Warning,
+     "1.2 <= B/D <= 3",
+     "as for length-breadth-ratio",
+     breadthDepth},
+    {"breadth-draught-ratio", CheckSeverity::Warning,
+     "1.8 <= B/T <= 5 (design draught)",
+     "as for length-breadth-ratio",
+     breadthDraught},
     {"froude-number", CheckSeverity::Warning,
-     "0.08 <= Fn = V / sqrt(g L_WL) <= 0.45 (L_pp when L_WL is not entered)",
-     "displacement ships: slow full ships near 0.1 to 0.15, fast ferries near 0.4; above, planing", froudeNumber},
+     "0.08 <= Fn = V / sqrt(g L_WL) <= 0.45, V in m/s (1 kn = 1852/3600 m/s), g = 9.80665 m/s^2 (L_pp "
+     "when L_WL is not entered)",
+     "displacement ships: full slow ships near 0.12 to 0.15, fast ferries near 0.4; above 0.45 hulls plane",
+     froudeNumber},
     {"positive-values", CheckSeverity::Error,
-     "dimensions, draughts, weights, speed and thicknesses > 0 (not CD1Distance_1, CFPLLtoFPDistance_1, CZf_49)",
-     "definitions: these are magnitudes", positiveValues},
-    {"thickness-in-millimetres", CheckSeverity::Warning, "4 mm <= keel and shell plate thickness <= 80 mm",
-     "plating of sea-going ships; a value below it was most likely entered in metres", thicknessInMillimetres},
-    {"keel-thicker-than-shell", CheckSeverity::Warning, "outer (shell) plating thickness <= keel plate thickness",
-     "class rules: the flat keel is not thinner than the bottom plating next to it", keelThickerThanShell},
-    {"flags-in-set", CheckSeverity::Error, "CBilgeKeel_1, CMaxAngleMorethan40_49, CRudderStockFlag_1 in {0, 1}",
-     "yes/no flags", flagsInSet},
-    {"codes-in-set", CheckSeverity::Error, "CCalflag_8, CFreeboardType_1, CMainOperateArea_49 >= 0",
-     "codes of the platform: their sets are the platform's, so only a negative code is refused", codesInSet},
+     "dimensions, draughts, weights, speed and thicknesses > 0 (not CD1Distance_1, CFPLLtoFPDistance_1, "
+     "CZf_49, which may have either sign)",
+     "definitions: these are magnitudes",
+     positiveValues},
+    {"thickness-in-millimetres", CheckSeverity::Warning,
+     "4 mm <= keel and shell plate thickness <= 80 mm",
+     "plating of sea-going ships; a value like 0.018 was entered in metres",
+     thicknessInMillimetres},
+    {"keel-thicker-than-shell", CheckSeverity::Warning,
+     "shell plating thickness <= keel plate thickness",
+     "class rules: the flat keel is not thinner than the bottom plating next to it",
+     keelThickerThanShell},
+    {"flags-in-set", CheckSeverity::Error,
+     "CBilgeKeel_1, CMaxAngleMorethan40_49, CRudderStockFlag_1 are 0 or 1",
+     "yes/no flags",
+     flagsInSet},
+    {"codes-in-set", CheckSeverity::Error,
+     "CCalflag_8, CFreeboardType_1, CMainOperateArea_49 >= 0",
+     "the sets of these codes are the platform's and not known here, so only a negative code is refused",
+     codesInSet},
 };
 
 }  // namespace
@@ -648,6 +700,27 @@ std::string formatCheckText(const std::vector<CheckResult>& results) {
          ", " + std::to_string(countStatus(results, CheckStatus::Passed)) + " passed, " +
          std::to_string(countStatus(results, CheckStatus::Skipped)) + " skipped\n";
   return out;
+}
+
+std::string formatRulesText() {
+  std::string out;
+  for (const CheckRule& rule : kRules) {
+    if (!out.empty()) out += '\n';
+    out += std::string(rule.id) + " (" + severityName(rule.severity) + ")\n  " + rule.relation + "\n  source: " +
+           rule.source + "\n";
+  }
+  return out;
+}
+
+std::string formatRulesJson() {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const CheckRule& rule : kRules) {
+    list.push_back({{"id", rule.id},
+                    {"severity", severityName(rule.severity)},
+                    {"relation", rule.relation},
+                    {"source", rule.source}});
+  }
+  return list.dump(2) + "\n";
 }
 
 std::string formatCheckJson(const std::vector<CheckResult>& results) {

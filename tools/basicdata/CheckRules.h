@@ -61,6 +61,13 @@ const char* statusName(CheckStatus status);        // "passed", "failed", "skipp
 // and message, aligned; then a summary line "2 errors, 1 warning, 14
 // passed, 6 skipped".
 std::string formatCheckText(const std::vector<CheckResult>& results);
+// The rules themselves, for `basicdata rules`: per rule a line "id
+// (severity)", then the relation and the source, indented; a blank line
+// between rules.
+std::string formatRulesText();
+// A JSON array of {"id", "severity", "relation", "source"} in rule order.
+std::string formatRulesJson();
+
 // One JSON object: "errors", "warnings", "passed", "skipped" (counts) and
 // "results", an array in rule order of {"id", "severity", "status",
 // "fields", "message"}.

@@ -27,6 +27,8 @@ const Command kCommands[] = {
      runFields, kNoDatabase},
     {"check", "Check the stored values against rules of naval architecture (exit 3 when an error rule fails)",
      declareCheck, nullptr, runCheck, kReads},
+    {"rules", "List the rules of check: id, severity, relation and where it comes from", declareRules, nullptr,
+     runRules, kNoDatabase},
     {"sketch", "Draw the ship to scale from the stored values, as SVG", declareSketch, checkOutput, runSketch,
      kReads},
     {"report", "Write a one-page A4 data sheet (HTML): values, check results and the drawing", declareReport,

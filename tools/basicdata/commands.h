@@ -27,9 +27,11 @@ int runFields(Invocation& invocation, Project& project);
 void declareHelp(CLI::App& command, Invocation& invocation);
 int runHelp(Invocation& invocation, Project& project);
 
-// What the values mean (commands_sheet.cpp): check, sketch, report.
+// What the values mean (commands_sheet.cpp): check, rules, sketch, report.
 void declareCheck(CLI::App& command, Invocation& invocation);
 int runCheck(Invocation& invocation, Project& project);
+void declareRules(CLI::App& command, Invocation& invocation);
+int runRules(Invocation& invocation, Project& project);
 void declareSketch(CLI::App& command, Invocation& invocation);
 int checkOutput(Invocation& invocation, const Project& project);
 int runSketch(Invocation& invocation, Project& project);

@@ -1,5 +1,5 @@
-// The commands about what the values mean: check, sketch and report. They
-// only read.
+// The commands about what the values mean: check and its rules, sketch and
+// report. They only read.
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
@@ -51,6 +51,17 @@ int runCheck(Invocation& invocation, Project& project) {
     return status;
   }
   return countFailed(results, CheckSeverity::Error) > 0 ? kExitCheckFailed : kExitOk;
+}
+
+// ---- rules ------------------------------------------------------------------
+
+void declareRules(CLI::App& command, Invocation& invocation) {
+  addFormatOption(command, invocation, {RecordFormat::text, RecordFormat::json}, "text (the default) or json");
+}
+
+int runRules(Invocation& invocation, Project&) {
+  const bool json = invocation.format.value_or(RecordFormat::text) == RecordFormat::json;
+  return printOrFail(json ? formatRulesJson() : formatRulesText());
 }
 
 // ---- sketch and report --------------------------------------------------------
