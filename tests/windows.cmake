@@ -1,5 +1,6 @@
-# Tests of the Windows build only: the DLLs' export and import tables, and
-# the DLLs as Windows loads them (entry point, version resources).
+# Tests of the Windows build only: the DLLs' export and import tables, the
+# DLLs as Windows loads them (entry point, version resources), and narrow
+# paths in the ANSI code page.
 if(WIN32)
   if(CORVANT_MINGW_OBJDUMP)
     get_filename_component(_corvant_binutils_dir "${CORVANT_MINGW_OBJDUMP}" DIRECTORY)
@@ -22,4 +23,7 @@ if(WIN32)
       CORVANT_VERSION_TEXT="${PROJECT_VERSION}")
   # Loaded at run time, so built first but not linked.
   add_dependencies(library_entry_windows_test corvant_basicdata corvant_persistence)
+
+  # A host's narrow paths in the ANSI code page.
+  corvant_test(tests/windows/ansi_path_windows_test.cpp)
 endif()
