@@ -300,3 +300,25 @@ TEST_F(PostgresStore, ATableOfTheWrongShapeGivesItsCodeAndSaysWhy) {
   EXPECT_EQ(saved.msg.find(server.password()), std::string::npos) << saved.msg;
   EXPECT_EQ(other.scalar("SELECT \"CLPP_1\" || ' ' || \"CZf_49\" FROM \"T_BasicData_1\""), "7.5 2");
 }
+
+TEST_F(PostgresStore, ARoleThatMayOnlyReadFindsButCannotSave) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase();
+  ASSERT_TRUE(idm().open(server.uri(db).text()).ok());
+  ASSERT_TRUE(saveStamp(6).ok());
+  idm().close();
+  std::string output;
+  ASSERT_TRUE(server.psql(db, "CREATE ROLE reviewer_" + db + " LOGIN PASSWORD 'Rev1ew-Secret'", &output)) << output;
+  ASSERT_TRUE(server.psql(db, "GRANT SELECT ON \"T_BasicData_1\" TO reviewer_" + db, &output)) << output;
+
+  PostgresUri reviewer = server.uri(db);
+  reviewer.user = "reviewer_" + db;
+  reviewer.password = "Rev1ew-Secret";
+  ASSERT_TRUE(idm().open(reviewer.text()).ok());
+  EXPECT_EQ(storedStamp(), 6);
+  ResultMsg saved = saveStamp(7);
+  EXPECT_EQ(saved.code, ResultCode::kNotAuthorised) << saved.msg;
+  EXPECT_NE(saved.msg.find("permission denied"), std::string::npos) << saved.msg;
+  EXPECT_EQ(saved.msg.find("Rev1ew-Secret"), std::string::npos) << saved.msg;
+  EXPECT_EQ(storedStamp(), 6);
+}
