@@ -30,3 +30,9 @@ else()
 endif()
 
 find_package(Threads REQUIRED)
+
+# libpq and OpenSSL for the Windows package, built from Debian's sources
+# (CorvantMingwLibpq): the Linux build uses the system's libpq.
+if(MINGW AND CMAKE_CROSSCOMPILING)
+  include(CorvantMingwLibpq)
+endif()

@@ -18,11 +18,14 @@ class StoreAccess;
 // Owns the connection to the one database that the process's records live
 // in: a SQLite file, or a table on a PostgreSQL server shared by a team.
 //
-// A SQLite file is opened in WAL mode with synchronous=NORMAL and a busy
-// timeout, so that several threads and processes of one computer can share
-// it: a crash of the process never loses a committed save, a power cut may
-// lose the last one but never corrupts the file. A server serves any number
-// of computers.
+// A SQLite file on a local disk is kept in WAL mode with synchronous=NORMAL
+// and a busy timeout, so that several threads and processes of one computer
+// can share it: a crash of the process never loses a committed save; a power
+// cut may lose the saves since the last checkpoint (up to about a thousand
+// in the power-cut test, docs/reliability.md) but never damages the file. On
+// a network or FUSE file system it uses the rollback journal with
+// synchronous=FULL instead (see sharedFileSystem). A server serves any
+// number of computers.
 //
 // Every member is safe to call from any thread; operations on the connection
 // run one at a time. With no database open, every operation of DAO and
@@ -43,9 +46,28 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   // open; without it the open fails with ResultCode::kCannotOpen (14) and a
   // message naming the missing library.
   //
-  // Anything else is the path of a SQLite file, created when missing. A
-  // file that is not a database is reported (ResultCode::kNotADatabase,
-  // "file is not a database: PATH") and left as it is.
+  // Anything else is the path of a SQLite file, created empty when missing.
+  // The path is a narrow text as the system's own narrow calls take it: on
+  // Windows in the ANSI code page, as for fopen and CreateFileA, converted
+  // to UTF-8 for SQLite (on a Simplified-Chinese system, code page 936,
+  // "\xB4\xAC\xB2\xB0\\ship.db" is ship.db in the folder named U+8239
+  // U+8236); a program whose ANSI code page is UTF-8 (the activeCodePage
+  // setting of its manifest) gives UTF-8 paths, in any script. Elsewhere
+  // the path is bytes, used as they stand. Messages and path() give the
+  // path as it was given.
+  //
+  // Opening writes nothing to an existing file: a file that is not
+  // empty and not a database, whatever its size, is reported
+  // (ResultCode::kNotADatabase, "file is not a database: PATH") and left as
+  // it is; the switch to WAL mode waits for the first save. A project that
+  // cannot be written (a read-only file, folder or medium, a user without
+  // write access, a file in WAL mode without its -shm index in such a
+  // folder) opens for reading: the finders read it, and saves answer
+  // ResultCode::kReadOnly (8), "attempt to write a read-only project: ...".
+  // A file in WAL mode on a network file system is switched to the rollback
+  // journal when no other program has it open, and refused
+  // (ResultCode::kBusy) when one has. Inside a transaction, open and close
+  // are refused with ResultCode::kLocked (6).
   //
   // Messages name the database as path() does, never with a password.
   ResultMsg open(const std::string& target);

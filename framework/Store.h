@@ -30,7 +30,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 2;
+constexpr int kStoreModuleAbi = 3;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 

@@ -118,8 +118,10 @@ ResultMsg PostgresConnection::reconnect(int lockTimeoutMs) {
   for (auto& entry : m_prepared) entry.second.ready = false;
   PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
   PQreset(connection);
-  if (PQstatus(connection) != CONNECTION_OK) return connectFailure("cannot reconnect");
+  const bool connected = PQstatus(connection) == CONNECTION_OK;
+  ResultMsg failed = connected ? ResultMsg{} : connectFailure("cannot reconnect");
   PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+  if (!connected) return failed;
   return applySession(lockTimeoutMs);
 }
 
@@ -227,10 +229,15 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
     }
     const char* sqlstate = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     // "cached plan must not change result type": the table changed under
-    // the statement; the next use prepares it afresh.
+    // the statement (another client made it anew); it is prepared afresh,
+    // at once when no transaction is open (the failure ended none), else
+    // on its next use.
     if (sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
       prepared->ready = false;
       prepared->name = "corvant_" + std::to_string(++m_nextStatement);
+      if (PQtransactionStatus(connection) == PQTRANS_IDLE) {
+        return run(commands, sql, parameters, rows, commandsDone, action);
+      }
     }
     return failure(action, result.get());
   }

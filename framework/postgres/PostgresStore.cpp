@@ -158,7 +158,8 @@ ResultMsg PostgresStore::open(const std::string& uri) {
 ResultMsg PostgresStore::close() {
   if (!m_connection.isOpen()) return ResultMsg{};
   if (m_depth.active()) {
-    return ResultMsg{ResultCode::kMisuse, "cannot close " + m_connection.maskedUri() + " inside a transaction"};
+    return ResultMsg{ResultCode::kLocked, "cannot close " + m_connection.maskedUri() +
+                                              " inside a transaction: end the transaction first"};
   }
   m_connection.close();
   m_knownTables.clear();

@@ -1,6 +1,10 @@
 # Installs the build into a fresh prefix, builds tests/package against it
 # with find_package, runs the consumer on a new database, and checks with the
-# sqlite3 client (when there is one) what it stored.
+# sqlite3 client (when there is one) what it stored. When the environment
+# names a PostgreSQL server (CORVANT_TEST_PG_URI, and PGHOST... for psql, as
+# tests/test_support/with_postgres.cpp sets them), the consumer does the
+# same on the server, psql checks the table, inserts a second row, and the
+# consumer reads it back.
 # PUBLIC_HEADERS ('|'-separated): the headers of the targets' HEADERS file
 # sets; exactly these are installed, each at its place in the tree.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DPUBLIC_HEADERS=... -P check-package.cmake
@@ -72,6 +76,19 @@ if(EMULATOR)
   file(GLOB dlls "${prefix}/bin/*.dll")
   file(COPY ${dlls} DESTINATION "${WORK_DIR}/build")
   run(${EMULATOR} "${WORK_DIR}/build/package_consumer.exe" "${db}")
+  # A narrow path in the ANSI code page: under Wine with code page 936 the
+  # host's argv holds the folder name as GBK bytes, and the database must
+  # appear in the folder of that Unicode name, nowhere else.
+  set(ship_dir "${WORK_DIR}/ansi/船舶")
+  file(MAKE_DIRECTORY "${ship_dir}")
+  run(${EMULATOR} "${WORK_DIR}/build/package_consumer.exe" "${ship_dir}/ship.db")
+  if(NOT EXISTS "${ship_dir}/ship.db")
+    message(FATAL_ERROR "the host's database is not in ${ship_dir}")
+  endif()
+  file(GLOB ansi_entries RELATIVE "${WORK_DIR}/ansi" "${WORK_DIR}/ansi/*")
+  if(NOT ansi_entries STREQUAL "船舶")
+    message(FATAL_ERROR "beside the folder 船舶: ${ansi_entries}")
+  endif()
 else()
   run("${WORK_DIR}/build/package_consumer" "${db}")
 endif()
@@ -89,6 +106,41 @@ if(SQLITE3_CLIENT)
   if(NOT row STREQUAL "0.333333333333333|32.25|8")
     message(FATAL_ERROR "sqlite3 reads '${row}'")
   endif()
+endif()
+
+# The same host on a PostgreSQL server.
+if(DEFINED ENV{CORVANT_TEST_PG_URI})
+  if(EMULATOR)
+    message(FATAL_ERROR "the PostgreSQL part of the package test runs on the build machine only")
+  endif()
+  find_program(PSQL_CLIENT psql REQUIRED)
+  set(uri "$ENV{CORVANT_TEST_PG_URI}")
+  run("${WORK_DIR}/build/package_consumer" "${uri}")
+  message(STATUS "consumer on the server: ${LAST_OUTPUT}")
+  string(REGEX MATCH "^id ([0-9]+)" _ "${LAST_OUTPUT}")
+  set(first_id "${CMAKE_MATCH_1}")
+  function(psql sql)
+    run("${PSQL_CLIENT}" -X -A -t -v ON_ERROR_STOP=1 -c "${sql}")
+    string(STRIP "${LAST_OUTPUT}" value)
+    set(PSQL_VALUE "${value}" PARENT_SCOPE)
+  endfunction()
+  function(expect_psql sql expected)
+    psql("${sql}")
+    if(NOT PSQL_VALUE STREQUAL expected)
+      message(FATAL_ERROR "psql: ${sql}
+  gives '${PSQL_VALUE}', not '${expected}'")
+    endif()
+  endfunction()
+  expect_psql("SELECT count(*) FROM information_schema.columns WHERE table_name = 'T_BasicData_1'" "45")
+  expect_psql("SELECT data_type FROM information_schema.columns WHERE table_name = 'T_BasicData_1' AND column_name = 'CCalflag_8'"
+              "integer")
+  expect_psql("SELECT \"CLPP_1\", \"CMouldedBreadth_1\", \"CCalflag_8\" FROM \"T_BasicData_1\"" "0.333333333333333|32.25|8")
+  math(EXPR other_id "${first_id} + 40")
+  psql("INSERT INTO \"T_BasicData_1\" (\"id\", \"CLPP_1\") VALUES (${other_id}, 99.5)")
+  run("${WORK_DIR}/build/package_consumer" "${uri}" "${other_id}" "99.5" "${first_id}")
+  message(STATUS "consumer on the server: ${LAST_OUTPUT}")
+  # The table keeps its two rows: the consumer only read.
+  expect_psql("SELECT count(*) FROM \"T_BasicData_1\"" "2")
 endif()
 
 # pkg-config sees the package too.

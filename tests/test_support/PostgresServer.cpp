@@ -494,8 +494,11 @@ bool PostgresServer::psql(const std::string& database, const std::string& sql, s
   std::vector<std::string> argv = {binary("psql"), "-X", "-A", "-t", "-q", "-v", "ON_ERROR_STOP=1",
                                    "-d", target.text(), "-c", sql};
   std::string text;
+  // A lock held by the code under test fails the statement after a while
+  // instead of hanging the test.
   const int status = runProgram(argv, childEnvironment(m_baseDir, {"PGPASSWORD=" + m_adminPassword,
-                                                                   "PGCLIENTENCODING=UTF8"}),
+                                                                   "PGCLIENTENCODING=UTF8",
+                                                                   "PGOPTIONS=-c lock_timeout=60000"}),
                                 false, "", &text);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   if (output) *output = text;

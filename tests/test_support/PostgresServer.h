@@ -88,7 +88,8 @@ class PostgresServer {
   std::string createUniqueDatabase(const std::string& prefix = "t");
 
   // Runs `sql` with the psql program as the superuser in `database` (-X -A -t
-  // -q, ON_ERROR_STOP). True when psql succeeded; `output` (when given)
+  // -q, ON_ERROR_STOP; a lock waited for more than 60 s fails the statement).
+  // True when psql succeeded; `output` (when given)
   // receives what psql wrote, errors included, with the final newline cut.
   bool psql(const std::string& database, const std::string& sql, std::string* output = nullptr) const;
   // psql's output of `sql` (several rows one to a line, columns joined by

@@ -36,18 +36,27 @@ Value get(const Dao& record, int Dao::*member) {
   return {column, static_cast<double>(record.*member)};
 }
 
-// A computed number, with as many decimals as its size calls for.
+// A computed number, with as many decimals as its size calls for; very
+// large or small ones in exponent form, so that no text is cut.
 std::string number(double value) {
-  const double magnitude = std::fabs(value);
-  const int decimals = magnitude >= 1000 ? 0 : magnitude >= 100 ? 1 : magnitude >= 1 ? 2 : 3;
   char buffer[64];
+  const double magnitude = std::fabs(value);
+  if (!std::isfinite(value) || magnitude >= 1e9 || (magnitude > 0 && magnitude < 1e-3)) {
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
+  }
+  const int decimals = magnitude >= 1000 ? 0 : magnitude >= 100 ? 1 : magnitude >= 1 ? 2 : 3;
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }
 
 std::string percent(double fraction) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f%%", fraction * 100.0);
+  if (!std::isfinite(fraction) || std::fabs(fraction) >= 1e6) {
+    std::snprintf(buffer, sizeof buffer, "%.3g%%", fraction * 100.0);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f%%", fraction * 100.0);
+  }
   return buffer;
 }
 

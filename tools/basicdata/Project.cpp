@@ -11,6 +11,7 @@
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/StoredRows.h"
+#include "tools/basicdata/file_names.h"
 #include "tools/basicdata/shared_file_notice.h"
 #include "tools/basicdata/tool_output.h"
 
@@ -38,11 +39,11 @@ enum class FileState { missing, empty, present };
 // (a folder, a file without access) is "present": the framework reports it.
 FileState fileState(const std::string& path) {
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const fs::file_status status = fs::status(fileNamed(path), ec);
   if (status.type() == fs::file_type::not_found) return FileState::missing;
   if (ec) return FileState::present;
   if (fs::is_regular_file(status)) {
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(fileNamed(path), ec);
     if (!ec && size == 0) return FileState::empty;
   }
   return FileState::present;
@@ -71,7 +72,7 @@ int resolveDatabase(const Invocation& invocation, Project& project) {
   std::string path = kDefaultDatabase;
   std::string source = "--db";
   if (invocation.databaseGiven) {
-    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name");
+    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
     path = invocation.database;
   } else if (const char* fromEnvironment = std::getenv("BASICDATA_DB");
              fromEnvironment != nullptr && *fromEnvironment != '\0') {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/ascii.h"
+#include "tools/basicdata/file_names.h"
 
 namespace CorvantSpace {
 namespace tool {
@@ -35,7 +36,7 @@ std::optional<CsvLayout> layoutNamed(std::string_view name) {
 }
 
 std::optional<RecordFormat> formatFromExtension(const std::string& file) {
-  const std::string extension = std::filesystem::path(file).extension().string();
+  const std::string extension = fileNamed(file).extension().u8string();
   if (internal::asciiEqualIgnoringCase(extension, ".json")) return RecordFormat::json;
   if (internal::asciiEqualIgnoringCase(extension, ".csv")) return RecordFormat::csv;
   return std::nullopt;

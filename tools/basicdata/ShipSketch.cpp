@@ -25,7 +25,11 @@ constexpr double kSectionMaxHeight = 140;
 constexpr double kListLeft = 420;       // what is not drawn
 
 // A coordinate for the SVG text: two decimals at most, no trailing zeros.
+// Coordinates stay within a million units either way (a wild value draws
+// off the picture rather than making an unreadable number).
 std::string n(double value) {
+  if (!std::isfinite(value)) value = 0;
+  value = std::max(-1e6, std::min(1e6, value));
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2f", value);
   std::string text = buffer;
@@ -142,14 +146,18 @@ struct Label {
 Sketch drawShip(const BasicDataDAO& record, bool standalone) {
   Sketch sketch;
   Svg svg;
-  const double lpp = record.CLPP_1;
-  const double loa = record.CLengthOverall_1;
-  const double lwl = record.CLWL_1;
-  const double depth = record.CMouldedDepth_1;
-  const double breadth = record.CMouldedBreadth_1;
-  const double draught = record.CDesignDraught_1;
-  auto notEntered = [&sketch](double Dao::*member) {
-    sketch.notDrawn.push_back(std::string(nameOf(member)) + " (not entered)");
+  // Only a finite positive value can be drawn; anything else counts as 0
+  // here (and `check` says what is wrong with it).
+  auto drawable = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
+  const double lpp = drawable(record.CLPP_1);
+  const double loa = drawable(record.CLengthOverall_1);
+  const double lwl = drawable(record.CLWL_1);
+  const double depth = drawable(record.CMouldedDepth_1);
+  const double breadth = drawable(record.CMouldedBreadth_1);
+  const double draught = drawable(record.CDesignDraught_1);
+  auto notEntered = [&sketch, &record](double Dao::*member) {
+    sketch.notDrawn.push_back(std::string(nameOf(member)) +
+                              (record.*member == 0 ? " (not entered)" : " (" + shown(record, member) + " cannot be drawn)"));
   };
 
   double bottom = 20;  // the lowest point drawn so far, in px
@@ -240,6 +248,11 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
       const double value = record.*(column->realMember);
       if (value == 0) {
         sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
+        continue;
+      }
+      if (drawable(value) == 0) {
+        sketch.notDrawn.push_back(std::string(column->name) + " (" + valueWithUnit(record, *column) +
+                                  " cannot be drawn)");
         continue;
       }
       const Place place = placeOf(*column);

@@ -7,6 +7,7 @@
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/FieldCatalogue.h"
 #include "tools/basicdata/commands.h"
+#include "tools/basicdata/file_names.h"
 #include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_json.h"
 #include "tools/basicdata/record_text.h"
@@ -41,7 +42,9 @@ int checkLayout(const Invocation& invocation, RecordFormat format) {
 
 }  // namespace
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool sameFile(const std::string& aName, const std::string& bName) {
+  const fs::path a = fileNamed(aName);
+  const fs::path b = fileNamed(bName);
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec) && !ec;
   const fs::path first = fs::weakly_canonical(fs::absolute(a, ec), ec);

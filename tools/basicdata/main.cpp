@@ -17,6 +17,7 @@
 #include "tools/basicdata/Command.h"
 #include "tools/basicdata/Project.h"
 #include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/tool_main.h"
 #include "tools/basicdata/tool_output.h"
 
 #ifndef PROJECT_VERSION
@@ -124,9 +125,10 @@ int run(int argc, char** argv) {
 
   // After the commands, which would each repeat it otherwise.
   app.footer(
-      "The database is --db FILE, else the file named by BASICDATA_DB, else basicdata.db in the\n"
-      "current folder; it is created by the first set or import. 'basicdata help COMMAND' describes\n"
-      "a command.\n"
+      "The database is --db FILE|URI, else the one named by BASICDATA_DB, else basicdata.db in the\n"
+      "current folder; a file is created by the first set or import. A postgresql:// URI names a\n"
+      "PostgreSQL database (keep its password in ~/.pgpass or PGPASSWORD rather than on the\n"
+      "command line); no output shows a password. 'basicdata help COMMAND' describes a command.\n"
       "Exit status: 0 success; 1 the database failed, or nothing is stored to read; 2 bad input\n"
       "(the database is then left exactly as it was); 3 check found an error.");
 
@@ -151,7 +153,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int CorvantSpace::tool::toolMain(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "tools/basicdata/file_names.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
@@ -49,9 +50,9 @@ void remember(const fs::path& memory, const std::string& key) {
 void noteSharedFileSystem(const std::string& path, const std::string& fileSystem) {
   if (fileSystem.empty()) return;
   std::error_code ec;
-  fs::path absolute = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  if (ec) absolute = path;
-  const std::string key = absolute.string();
+  fs::path absolute = fs::weakly_canonical(fs::absolute(fileNamed(path), ec), ec);
+  if (ec) absolute = fileNamed(path);
+  const std::string key = absolute.u8string();
   const fs::path memory = memoryFile();
   if (!memory.empty() && remembered(memory, key)) return;
   note(path + " is on a " + fileSystem +

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/ascii.h"
+#include "tools/basicdata/file_names.h"
 
 namespace CorvantSpace {
 namespace tool {
@@ -20,7 +21,7 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 bool isFolder(const std::string& file) {
   std::error_code ec;
-  return std::filesystem::is_directory(file, ec);
+  return std::filesystem::is_directory(fileNamed(file), ec);
 }
 
 // errno after a failed call, or `fallback` when the call set none.
@@ -61,7 +62,7 @@ bool readWholeFile(const std::string& file, std::string& text, std::string& erro
     return false;
   }
   errno = 0;
-  FileHandle owned(standardInput ? nullptr : std::fopen(file.c_str(), "rb"));
+  FileHandle owned(standardInput ? nullptr : openFile(file, "rb"));
   std::FILE* in = standardInput ? stdin : owned.get();
   if (in == nullptr) {
     error = "cannot read " + shown + ": " + systemReason(lastError(ENOENT));
@@ -86,7 +87,7 @@ bool writeWholeFile(const std::string& file, const std::string& text, std::strin
     return false;
   }
   errno = 0;
-  FileHandle owned(standardOutput ? nullptr : std::fopen(file.c_str(), "wb"));
+  FileHandle owned(standardOutput ? nullptr : openFile(file, "wb"));
   std::FILE* out = standardOutput ? stdout : owned.get();
   if (out == nullptr) {
     error = "cannot write " + shown + ": " + systemReason(lastError(EIO));

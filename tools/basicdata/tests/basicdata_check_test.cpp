@@ -3,10 +3,15 @@
 // catalogue the rules, the drawing and the sheet walk.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +20,8 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "tools/basicdata/CheckRules.h"
+#include "tools/basicdata/DataSheet.h"
+#include "tools/basicdata/ShipSketch.h"
 #include "tools/basicdata/ValueText.h"
 
 namespace {
@@ -248,6 +255,62 @@ TEST(CheckRules, TextAndJsonGiveEveryResult) {
   }
   EXPECT_EQ(ids.size(), checkRules().size()) << "ids are unique";
   EXPECT_EQ(json.at("passed"), passed);
+}
+
+// Any record, also one with values only another program can store (an
+// infinity, a NaN) or wildly out of scale, is checked, drawn and put on a
+// sheet: one line per message, and a drawing with finite coordinates.
+TEST(CheckRules, WildValuesAreCheckedDrawnAndReportedWithoutHarm) {
+  const double wild[] = {0.0, -1.0, 1e-300, 5e-324, 1e300, 1.7976931348623157e308, -1e300,
+                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN(), 12.5, 185.0};
+  std::mt19937_64 random(std::random_device{}());
+  std::uint64_t start = random();
+  if (const char* given = std::getenv("CORVANT_WILD_VALUES_START"); given != nullptr && *given != '\0') {
+    start = std::strtoull(given, nullptr, 10);
+  }
+  std::printf("[wild values] random start value %llu (CORVANT_WILD_VALUES_START=%llu replays it)\n",
+              static_cast<unsigned long long>(start), static_cast<unsigned long long>(start));
+  random.seed(start);
+  for (int round = 0; round < 300; ++round) {
+    BasicDataDAO record = round % 2 == 0 ? bulkCarrier() : BasicDataDAO();
+    for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+      if (random() % 3 != 0) continue;
+      const BasicDataColumn& column = basicDataColumns()[i];
+      if (column.isInteger()) {
+        record.*(column.intMember) = static_cast<int>(static_cast<std::uint32_t>(random()));
+      } else {
+        record.*(column.realMember) = wild[random() % (sizeof wild / sizeof wild[0])];
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + " of random start value " + std::to_string(start));
+    const std::vector<CheckResult> results = checkRecord(record);
+    ASSERT_EQ(results.size(), checkRules().size());
+    for (const CheckResult& result : results) {
+      ASSERT_FALSE(result.outcome.message.empty()) << result.rule->id;
+      ASSERT_EQ(result.outcome.message.find('\n'), std::string::npos) << result.outcome.message;
+    }
+    const Sketch sketch = drawShip(record, true);
+    ASSERT_LT(sketch.svg.size(), 200000u);
+    // Every coordinate is a plain finite number.
+    static const std::regex shape("(d|points)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(sketch.svg.begin(), sketch.svg.end(), shape); it != std::sregex_iterator();
+         ++it) {
+      const std::string list = (*it)[2];
+      ASSERT_EQ(list.find("nan"), std::string::npos) << (*it)[0];
+      ASSERT_EQ(list.find("inf"), std::string::npos) << (*it)[0];
+    }
+    static const std::regex coordinate(" (x|y|x1|y1|x2|y2|width|height)=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(sketch.svg.begin(), sketch.svg.end(), coordinate); it != std::sregex_iterator();
+         ++it) {
+      const std::string number = (*it)[2];
+      char* end = nullptr;
+      const double value = std::strtod(number.c_str(), &end);
+      ASSERT_TRUE(*end == '\0' && std::isfinite(value)) << (*it)[0];
+    }
+    const std::string sheet = formatDataSheet(record, {"wild", "2026-01-01", "wild.db"});
+    ASSERT_NE(sheet.find("</html>"), std::string::npos);
+  }
 }
 
 // The documentation's table of rules is the rule table: each row as the

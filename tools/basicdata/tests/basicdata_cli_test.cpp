@@ -3,7 +3,6 @@
 // "%.15g" and strtod, and the sqlite3 command-line client reads what it wrote.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,6 +25,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/child_process.h"
 #include "tools/basicdata/tests/RunTool.h"
 
 namespace {
@@ -699,7 +700,7 @@ class ReachableToolCopy {
 ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& args) {
   std::vector<std::string> full = {"--db", ws.db()};
   full.insert(full.end(), args.begin(), args.end());
-  if (::geteuid() != 0) return runTool(full, ws.folder());
+  if (!CorvantSpace::testing::runningAsSuperuser()) return runTool(full, ws.folder());
   static const ReachableToolCopy copy;
   std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "env",
                                        "LD_LIBRARY_PATH=" + copy.folder(), copy.tool()};
@@ -708,7 +709,10 @@ ToolRun runWithoutAccess(const Workspace& ws, const std::vector<std::string>& ar
 }
 
 TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
-  if (::geteuid() == 0 && !basicdata_test::onPath("setpriv")) {
+  if (!CorvantSpace::testing::hasPosixPermissions()) {
+    GTEST_SKIP() << "no permission bits keep a file's owner out on this platform";
+  }
+  if (CorvantSpace::testing::runningAsSuperuser() && !basicdata_test::onPath("setpriv")) {
     GTEST_SKIP() << "running as root without setpriv: every file is readable";
   }
   Workspace ws;
@@ -717,7 +721,7 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
   // keep the other user out.
   fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
-  if (::geteuid() == 0) {
+  if (CorvantSpace::testing::runningAsSuperuser()) {
     const ToolRun probe = runWithoutAccess(ws, {"--version"});
     ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
   }
@@ -751,6 +755,45 @@ TEST(BasicdataCli, ALockedDatabaseFailsTheWriteAndKeepsTheLockHoldersWork) {
     holder.exec("ROLLBACK");
   }  // the other program ends
   EXPECT_EQ(ws.ok({"get", "CLPP_1"}), "180.5\n");
+}
+
+// File names in any script reach the files as themselves: folders named in
+// Chinese (in code page 936), in Korean (in no Chinese code page) and with a
+// space; the database, an export and an import in each. On Windows the
+// command line, the database's name and the files go through UTF-16.
+TEST(BasicdataCli, FileNamesInAnyScriptAreTheFilesOfThoseNames) {
+  for (const std::string folderName : {"船舶", "선박", "ship data"}) {
+    SCOPED_TRACE(folderName);
+    TempDir dir;
+    const fs::path folder = fs::u8path(dir.path()) / fs::u8path(folderName);
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string db = folderName + "/ship.db";
+    const std::string exported = folderName + "/导出 데이터.json";
+
+    ToolRun run = runTool({"--db", db, "set", "CLPP_1=180.5"}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_TRUE(fs::is_regular_file(folder / "ship.db"));
+    run = runTool({"--db", db, "get", "CLPP_1"}, dir.path());
+    EXPECT_EQ(run.out, "180.5\n") << describe(run);
+
+    run = runTool({"--db", db, "export", "-o", exported}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const fs::path exportedPath = folder / fs::u8path("导出 데이터.json");
+    ASSERT_TRUE(fs::is_regular_file(exportedPath));
+    std::ifstream in(exportedPath, std::ios::binary);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(nlohmann::json::parse(json).at("CLPP_1").get<double>(), 180.5);
+
+    ASSERT_EQ(runTool({"--db", db, "set", "CLPP_1=1"}, dir.path()).status, 0);
+    run = runTool({"--db", db, "import", exported}, dir.path());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(runTool({"--db", db, "get", "CLPP_1"}, dir.path()).out, "180.5\n");
+
+    // A message names the file as it was given.
+    run = runTool({"--db", db, "import", folderName + "/없는 파일.json"}, dir.path());
+    EXPECT_EQ(run.status, 2) << describe(run);
+    EXPECT_NE(run.err.find(folderName + "/없는 파일.json"), std::string::npos) << describe(run);
+  }
 }
 
 TEST(BasicdataCli, TheDatabaseIsDbThenTheEnvironmentThenTheCurrentFolder) {
@@ -1051,6 +1094,12 @@ TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilentl
     EXPECT_EQ(db.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "null");
   }
 
+  // A NaN that a host saved is the framework's own text, not another
+  // program's value.
+  const ToolRun nan = ws.run({"show"});
+  otherProgram(ws, "UPDATE T_BasicData_1 SET CLPP_1 = 'nan'");
+  EXPECT_EQ(ws.run({"show"}).err, nan.err);
+
   // Giving every such member is no silent rewrite; nor is --force.
   ws.ok({"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14", "CCalflag_8=1"});
   otherProgram(ws, "UPDATE T_BasicData_1 SET CMouldedDepth_1 = '18 m'");
@@ -1115,10 +1164,12 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   result = ws.run({"import", "folder.json"});
   EXPECT_EQ(result.status, 2) << describe(result);
   EXPECT_NE(result.err.find("cannot read folder.json: it is a folder"), std::string::npos) << describe(result);
-  // A file that this user (or, as root, the user nobody) may not read.
+  // A file that this user (or, as root, the user nobody) may not read;
+  // Windows has no permission bits that keep a file's owner out.
+  if (!CorvantSpace::testing::hasPosixPermissions()) return;
   fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
-  if (::geteuid() == 0) {
+  if (CorvantSpace::testing::runningAsSuperuser()) {
     ASSERT_TRUE(basicdata_test::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
     const ToolRun probe = runWithoutAccess(ws, {"--version"});
     ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
@@ -1177,6 +1228,7 @@ std::string completionPath() {
 }
 
 TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
+  if (std::string(BASICDATA_BUILT_MAN_PAGE).empty()) GTEST_SKIP() << "the Windows build has no man page";
   const std::string page = readFileBytes(manPagePath());
   ASSERT_FALSE(page.empty()) << manPagePath();
   EXPECT_NE(page.find(".TH BASICDATA \"1\""), std::string::npos);
@@ -1224,6 +1276,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words, cons
 }
 
 TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
+  if (std::string(BASICDATA_COMPLETION_SOURCE).empty()) GTEST_SKIP() << "the Windows build has no bash completion";
   ASSERT_FALSE(readFileBytes(completionPath()).empty()) << completionPath();
   TempDir dir;
   writeFileBytes(dir.file("ship.json"), "{}");
@@ -1284,6 +1337,7 @@ class FuseMount {
 };
 
 TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenComputers) {
+  if (!CorvantSpace::testing::hasFuse()) GTEST_SKIP() << "no FUSE file systems on this platform";
   FuseMount share;
   ASSERT_TRUE(share.mounted()) << "bindfs (Debian's bindfs package, /dev/fuse) cannot mount:\n" << share.error();
   const std::string db = share.mountPoint() + "/ship.db";
@@ -1309,5 +1363,6 @@ TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenCom
   EXPECT_EQ(result.status, 0) << describe(result);
   EXPECT_EQ(result.err, "") << describe(result);
 }
+
 
 }  // namespace

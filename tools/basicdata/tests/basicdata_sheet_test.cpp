@@ -505,6 +505,20 @@ TEST(BasicdataSheet, SketchOfAlmostNothingListsWhatIsNotDrawn) {
   EXPECT_NE(result.out.find("midship section (needs CMouldedBreadth_1 and CMouldedDepth_1)"), std::string::npos);
   EXPECT_NE(result.out.find("CDesignDraught_1 (not entered)"), std::string::npos);
   EXPECT_EQ(result.out.find("<line"), std::string::npos) << "nothing drawn";
+
+  // Values out of all scale still give a well-formed drawing, and what
+  // cannot be drawn is named.
+  ASSERT_EQ(runTool({"--db", db, "set", "CMouldedDepth_1=1e300", "CLPP_1=1e-300", "CDesignDraught_1=-3",
+                     "CScantlingDraught_1=1.5e308"},
+                    dir.path())
+                .status,
+            0);
+  ASSERT_EQ(runTool({"--db", db, "sketch", "-o", dir.file("wild.svg")}, dir.path()).status, 0);
+  const std::string wild = readFileBytes(dir.file("wild.svg"));
+  EXPECT_NE(wild.find("CDesignDraught_1 (-3 m cannot be drawn)"), std::string::npos) << wild;
+  ASSERT_TRUE(onPath("xmllint")) << "xmllint (libxml2-utils) is needed: scripts/test installs it";
+  const ToolRun lint = runProgram("xmllint", {"--noout", dir.file("wild.svg")}, dir.path());
+  EXPECT_EQ(lint.status, 0) << describe(lint);
 }
 
 // ---- report -------------------------------------------------------------------

@@ -1,0 +1,118 @@
+// The basicdata program on a PostgreSQL server started by the test: --db
+// URI and BASICDATA_DB=URI, over TLS to a server that accepts nothing else,
+// and with the server down; psql reads what it wrote, and no password is
+// ever printed.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/TempDir.h"
+#include "tools/basicdata/tests/RunTool.h"
+
+namespace {
+
+using basicdata_test::runTool;
+using basicdata_test::ToolRun;
+using CorvantSpace::testing::PostgresServer;
+using CorvantSpace::testing::PostgresUri;
+
+std::string describe(const ToolRun& run) {
+  return "status " + std::to_string(run.status) + "\nstdout: " + run.out + "\nstderr: " + run.err;
+}
+
+// Runs the tool and checks that nothing it printed shows `secret`.
+ToolRun run(const std::vector<std::string>& args, const std::string& secret,
+            const std::vector<std::string>& environment = {}) {
+  corvant_test::TempDir cwd;
+  ToolRun result = runTool(args, cwd.path(), environment);
+  EXPECT_EQ(result.out.find(secret), std::string::npos) << "the password was printed: " << describe(result);
+  EXPECT_EQ(result.err.find(secret), std::string::npos) << "the password was printed: " << describe(result);
+  return result;
+}
+
+// set, get and show --format json on `uri`, then psql's view of the row.
+void setGetShow(PostgresServer& server, const std::string& database, const std::string& uri) {
+  const std::string& secret = server.password();
+  ToolRun set = run({"--db", uri, "set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CCalflag_8=8"}, secret);
+  ASSERT_EQ(set.status, 0) << describe(set);
+  ToolRun get = run({"--db", uri, "get", "CLPP_1"}, secret);
+  ASSERT_EQ(get.status, 0) << describe(get);
+  EXPECT_EQ(get.out, "180.5\n");
+  ToolRun show = run({"show", "--format", "json", "--db", uri}, secret);
+  ASSERT_EQ(show.status, 0) << describe(show);
+  const nlohmann::json record = nlohmann::json::parse(show.out, nullptr, false);
+  ASSERT_TRUE(record.is_object()) << show.out;
+  EXPECT_EQ(record.size(), 45u);
+  EXPECT_EQ(record.value("CLPP_1", 0.0), 180.5);
+  EXPECT_EQ(record.value("CMouldedBreadth_1", 0.0), 32.25);
+  EXPECT_EQ(record.value("CCalflag_8", 0), 8);
+  EXPECT_EQ(record.value("CZf_49", -1.0), 0.0);
+  EXPECT_EQ(server.psqlValue(database, "SELECT \"CLPP_1\", \"CMouldedBreadth_1\", \"CCalflag_8\", count(*) OVER () "
+                                       "FROM \"T_BasicData_1\""),
+            "180.5|32.25|8|1");
+}
+
+}  // namespace
+
+TEST(BasicdataOnAServer, SetGetAndShowThroughAUri) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("tool");
+  setGetShow(server, db, server.uri(db).text());
+
+  // The URI from BASICDATA_DB works as --db does.
+  ToolRun set = run({"set", "CLPP_1=99.25"}, server.password(), {"BASICDATA_DB=" + server.uri(db).text()});
+  ASSERT_EQ(set.status, 0) << describe(set);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\", \"CCalflag_8\" FROM \"T_BasicData_1\""), "99.25|8");
+}
+
+TEST(BasicdataOnAServer, OverTlsToAServerThatAcceptsNothingElse) {
+  PostgresServer::Options options;
+  options.tlsOnly = true;
+  PostgresServer server(options);
+  server.createDatabase("ship");
+  PostgresUri uri = server.uri("ship");  // sslmode=require
+  setGetShow(server, "ship", uri.text());
+
+  PostgresUri plain = server.uri("ship");
+  plain.parameters.clear();
+  plain.with("sslmode", "disable");
+  ToolRun refused = run({"--db", plain.text(), "show"}, server.password());
+  EXPECT_EQ(refused.status, 1) << describe(refused);
+  EXPECT_NE(refused.err.find("no encryption"), std::string::npos) << describe(refused);
+}
+
+TEST(BasicdataOnAServer, ServerDownOrWrongPasswordExitsOneWithoutThePassword) {
+  PostgresServer server;
+  server.createDatabase("ship");
+  const std::string uri = server.uri("ship").text();
+  ToolRun set = run({"--db", uri, "set", "CLPP_1=180.5"}, server.password());
+  ASSERT_EQ(set.status, 0) << describe(set);
+  ASSERT_TRUE(server.stop()) << server.lastError();
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"show", "--format", "json"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"delete"}};
+  for (const auto& command : commands) {
+    std::vector<std::string> args = {"--db", uri};
+    args.insert(args.end(), command.begin(), command.end());
+    ToolRun down = run(args, server.password());
+    EXPECT_EQ(down.status, 1) << command[0] << ": " << describe(down);
+    EXPECT_NE(down.err.find("127.0.0.1"), std::string::npos) << command[0] << ": " << describe(down);
+    EXPECT_EQ(down.out.find("180.5"), std::string::npos) << describe(down);
+  }
+  // The same through BASICDATA_DB.
+  ToolRun fromEnvironment = run({"show"}, server.password(), {"BASICDATA_DB=" + uri});
+  EXPECT_EQ(fromEnvironment.status, 1) << describe(fromEnvironment);
+
+  ASSERT_TRUE(server.start()) << server.lastError();
+  PostgresUri wrong = server.uri("ship");
+  wrong.password = "Wr0ng-Secret-4711";
+  ToolRun refused = run({"--db", wrong.text(), "show"}, "Wr0ng-Secret-4711");
+  EXPECT_EQ(refused.status, 1) << describe(refused);
+  EXPECT_NE(refused.err.find("password authentication failed"), std::string::npos) << describe(refused);
+  ToolRun back = run({"--db", uri, "get", "CLPP_1"}, server.password());
+  EXPECT_EQ(back.status, 0) << describe(back);
+  EXPECT_EQ(back.out, "180.5\n");
+}
