@@ -16,7 +16,7 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
