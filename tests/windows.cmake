@@ -26,4 +26,18 @@ if(WIN32)
 
   # A host's narrow paths in the ANSI code page.
   corvant_test(tests/windows/ansi_path_windows_test.cpp)
+
+  # The team database from Windows: the package's host and basicdata.exe
+  # under Wine against two throwaway PostgreSQL servers on this machine (one
+  # accepting TLS only), which the test starts and stops itself; the host
+  # comes from the package test.
+  if(TEST package_consumer AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set_property(TEST package_consumer APPEND PROPERTY FIXTURES_SETUP corvant_package_host)
+    add_test(NAME windows_team_database
+      COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/with_pg_servers.sh"
+              bash "${PROJECT_SOURCE_DIR}/tests/windows/team_database.sh"
+              "${PROJECT_BINARY_DIR}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    set_tests_properties(windows_team_database PROPERTIES
+      FIXTURES_REQUIRED corvant_package_host TIMEOUT 600)
+  endif()
 endif()
