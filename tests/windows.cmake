@@ -27,6 +27,15 @@ if(WIN32)
   # A host's narrow paths in the ANSI code page.
   corvant_test(tests/windows/ansi_path_windows_test.cpp)
 
+  # basicdata.exe in folders named in Chinese and in Korean, as the Linux
+  # side sees the files.
+  if(TARGET basicdata AND CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME windows_unicode_folders
+      COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/unicode_folders.sh"
+              "$<TARGET_FILE:basicdata>" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    set_tests_properties(windows_unicode_folders PROPERTIES TIMEOUT 300)
+  endif()
+
   # The team database from Windows: the package's host and basicdata.exe
   # under Wine against two throwaway PostgreSQL servers on this machine (one
   # accepting TLS only), which the test starts and stops itself; the host
