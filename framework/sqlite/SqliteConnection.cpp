@@ -155,7 +155,7 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   if (!opened.ok()) return opened;
   if (readOnly.empty() &&
       (sqlite3_db_readonly(db.get(), "main") == 1 ||
-       !fileAccess(platform::folderOf(path), SQLITE_ACCESS_READWRITE))) {
+       !platform::folderIsWritable(path))) {
     readOnly = path + kReadOnlyRemedy;
   }
   m_readOnlyReason = readOnly;
