@@ -23,6 +23,8 @@ constexpr const char* kInspectedClassName = "basicdata.InspectedBasicData";
 // member.
 bool keepsAsItIs(const BasicDataColumn& column, int type, const std::string& text) {
   if (type == kColumnReal) return !column.isInteger();
+  // The framework stores a NaN as its text (SQLite would make it NULL).
+  if (type == kColumnText && !column.isInteger() && (text == "nan" || text == "-nan")) return true;
   if (type != kColumnInteger) return false;
   errno = 0;
   char* end = nullptr;
