@@ -46,6 +46,11 @@ constexpr std::size_t kMiB = 1024 * 1024;
 
 const TextKind kKinds[] = {TextKind::kAscii, TextKind::kMixedGbk, TextKind::kMixedUtf8, TextKind::kCsv};
 const std::size_t kSizes[] = {kKiB, kMiB};
+// This library's members also run on mixed UTF-8 text of every size from
+// 1 KiB to 64 MiB, to show that the cost per byte stays flat. (The smoke run
+// leaves the 64 MiB inputs out.)
+const TextKind kGrowthKind = TextKind::kMixedUtf8;
+const std::size_t kGrowthSizes[] = {kKiB, 32 * kKiB, kMiB, 8 * kMiB, 64 * kMiB};
 
 std::string sizeName(std::size_t size) { return size >= kMiB ? std::to_string(size / kMiB) + "MiB" : std::to_string(size / kKiB) + "KiB"; }
 
@@ -93,7 +98,11 @@ void add(const std::string& member, const std::string& impl, TextKind kind, std:
 void forAll(const std::string& member, const std::string& impl,
             const std::string& (*input)(TextKind, std::size_t), const Body& body) {
   for (TextKind kind : kKinds) {
-    for (std::size_t size : kSizes) add(member, impl, kind, size, input, body);
+    if (impl == "StringHelper" && kind == kGrowthKind) {
+      for (std::size_t size : kGrowthSizes) add(member, impl, kind, size, input, body);
+    } else {
+      for (std::size_t size : kSizes) add(member, impl, kind, size, input, body);
+    }
   }
 }
 

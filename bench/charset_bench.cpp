@@ -13,6 +13,7 @@
 #include <unicode/ucnv.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "string_helper/StringHelper.h"
@@ -129,6 +130,25 @@ const std::string& ascii() {
     return t;
   }();
   return text;
+}
+
+// The mixed text at any size from 1 KiB to 64 MiB, whole characters only:
+// the 1 MiB text cut or repeated. For the growth series of this library.
+std::string mixedGbkOfSize(std::size_t size) {
+  const std::string& unit = mixedGbk();
+  std::string t;
+  t.reserve(size + 2);
+  while (t.size() + unit.size() <= size) t += unit;
+  std::size_t i = 0;
+  const std::size_t want = size - t.size();
+  while (i < want) {
+    const bool pair = static_cast<unsigned char>(unit[i]) >= 0x81;
+    if (pair && i + 2 > want) break;
+    i += pair ? 2 : 1;
+  }
+  t.append(unit, 0, i);
+  t.resize(size, '.');
+  return t;
 }
 
 std::string viaIconv(iconv_t cd, const std::string& in, std::size_t bound) {
@@ -255,6 +275,30 @@ void BM_GBKToUTF8_Ascii_ICU(benchmark::State& s) { gbkToUtf8Icu(s, ascii()); }
 void BM_UTF8ToGBK_Ascii_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, ascii()); }
 void BM_UTF8ToGBK_Ascii_Iconv(benchmark::State& s) { utf8ToGbkIconv(s, ascii()); }
 void BM_UTF8ToGBK_Ascii_ICU(benchmark::State& s) { utf8ToGbkIcu(s, ascii()); }
+
+// This library on the mixed text from 1 KiB to 64 MiB: the cost per byte
+// should stay flat. (The smoke run leaves the 64 MiB inputs out.)
+void registerGrowth() {
+  for (std::size_t size : {std::size_t{1} << 10, std::size_t{32} << 10, std::size_t{1} << 20, std::size_t{8} << 20,
+                           std::size_t{64} << 20}) {
+    const std::string sizeName =
+        size >= (std::size_t{1} << 20) ? std::to_string(size >> 20) + "MiB" : std::to_string(size >> 10) + "KiB";
+    benchmark::RegisterBenchmark(("BM_GBKToUTF8_Mixed_Corvant/" + sizeName).c_str(), [size](benchmark::State& s) {
+      static std::map<std::size_t, std::string> texts;
+      auto found = texts.find(size);
+      if (found == texts.end()) found = texts.emplace(size, mixedGbkOfSize(size)).first;
+      gbkToUtf8Corvant(s, found->second);
+    });
+    benchmark::RegisterBenchmark(("BM_UTF8ToGBK_Mixed_Corvant/" + sizeName).c_str(), [size](benchmark::State& s) {
+      static std::map<std::size_t, std::string> texts;
+      auto found = texts.find(size);
+      if (found == texts.end()) found = texts.emplace(size, StringHelper::GBKToUTF8(mixedGbkOfSize(size))).first;
+      utf8ToGbkCorvant(s, found->second);
+    });
+  }
+}
+
+const bool kGrowthRegistered = (registerGrowth(), true);
 
 }  // namespace
 

@@ -347,6 +347,35 @@ def report(data, out_path):
               f"{size_name(s1)} | {human_time(t1)} | {per_byte:.2f} | {', '.join(peers[(member, kind)]) or '-'} |")
         w("")
 
+    # Every size of a series of three or more: the cost per byte at each.
+    long_series = [(key, sorted(points)) for key, points in series.items()
+                   if key[1] in OURS and len(points) >= 3]
+    if long_series:
+        long_series.sort(key=lambda e: (e[0][0].lower(), e[0][2]))
+        sizes = sorted({size for _, points in long_series for size, _ in points})
+
+        def size_label(n):
+            for scale, unit in ((1024 ** 2, "MiB"), (1024, "KiB")):
+                if n >= scale and n % scale == 0:
+                    return f"{n // scale} {unit}"
+            return str(n)
+
+        w("## Cost per byte from 1 KiB to 64 MiB")
+        w("")
+        w("This library's time per byte (ns) at each size of the growth series. Up to 1 MiB the")
+        w("text stays in the caches; at 8 and 64 MiB it comes from memory (the last-level cache")
+        w("holds 32 MiB), so members that do little per byte become bound by memory bandwidth.")
+        w("")
+        w("| member | input | " + " | ".join(size_label(n) for n in sizes) + " | largest / smallest |")
+        w("|---|---|" + "---:|" * len(sizes) + "---:|")
+        for (member, impl, kind), points in long_series:
+            per = {size: t / size * 1e9 for size, t in points}
+            cells = [f"{per[n]:.3g}" if n in per else "-" for n in sizes]
+            first, last = points[0], points[-1]
+            ratio = (last[1] / last[0]) / (first[1] / first[0]) if first[1] > 0 else float("nan")
+            w(f"| `{member}` | {kind or '-'} | " + " | ".join(cells) + f" | {ratio:.2f} |")
+        w("")
+
     others = sorted(((n, r) for n, r in res.items() if n not in compared and "error" not in r),
                     key=lambda e: e[0].lower())
     if others:

@@ -158,14 +158,6 @@ void toUtf8(const char* text, std::size_t n, std::string& out) {
       // byte and is left to the rest below).
       while (s < pairStop) {
         const unsigned c = *s;
-        if (c < 0x80u) {
-          // One ASCII character between pairs ("1号舱A") stays in this loop;
-          // a run of them goes back to the copy above.
-          if (s[1] < 0x80u) break;
-          *d++ = static_cast<char>(c);
-          ++s;
-          continue;
-        }
         if (c - 0x81u >= 0x7Eu) break;
         const std::uint32_t v = pairUtf8(c, s[1]);
         if (v == 0) break;
@@ -224,14 +216,6 @@ void fromUtf8(const char* text, std::size_t n, std::string& out) {
     // each read as one word with the byte after it.
     while (end - s >= 4) {
       const std::uint32_t w = load4le(s);
-      if ((w & 0x80u) == 0) {
-        // One ASCII character between them stays in this loop; a run of
-        // them goes back to the copy above.
-        if ((w & 0x8000u) == 0) break;
-        *d++ = static_cast<char>(w & 0xFFu);
-        ++s;
-        continue;
-      }
       if ((w & 0xC0C0F0u) != 0x8080E0u) break;  // E0-EF, then two continuation bytes
       const unsigned cp = (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w & 0x3F0000u) >> 16;
       unsigned v;

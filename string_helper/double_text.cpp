@@ -11,7 +11,9 @@
 
 #include "string_helper/double_text.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,6 +26,24 @@
 namespace CorvantSpace {
 namespace internal {
 namespace {
+
+// The number of decimal digits of 0 < v < 10^19.
+inline int decimalDigitCount(std::uint64_t v) {
+  int count = 1;
+  while (count < 19 && v >= kPowersOfTen[count]) ++count;
+  return count;
+}
+
+// The `count` lowest decimal digits of v, ending just before `end`.
+inline void writeDigitsBefore(char* end, std::uint64_t v, int count) {
+  while (count >= 2) {
+    end -= 2;
+    writeDigitPair(end, static_cast<unsigned>(v % 100));
+    v /= 100;
+    count -= 2;
+  }
+  if (count) *--end = static_cast<char>('0' + v % 10);
+}
 
 // Exactly 15 digits of n (10^14 <= n < 10^15) at out[0..15).
 inline void writeFifteenDigits(std::uint64_t n, char* out) {
@@ -130,6 +150,40 @@ CORVANT_NUMBER_INLINE char* formatFifteenDigits(std::uint64_t m, int q, char* ou
   return out + 2;
 }
 
+// Whether double arithmetic rounds each operation to binary64, which the
+// exactness test below needs.
+constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
+// The decimals tried by the short path: engineering values have few.
+constexpr int kShortDecimals = 6;
+
+// "%.15g" of a magnitude in [1e-4, 1e15) that is the nearest double to a
+// decimal n / 10^k with k <= kShortDecimals and n < 10^15 (180.5, 0.82,
+// 57000): that decimal has at most 15 significant digits, so it is the
+// 15-digit rounding, and %g writes it in fixed notation without trailing
+// zeros. nullptr when the magnitude is no such decimal.
+CORVANT_NUMBER_INLINE char* formatShortDecimal(double magnitude, char* out) {
+  for (int k = 0; k <= kShortDecimals; ++k) {
+    const double scaled = magnitude * kExactPowersOfTen[k];
+    if (scaled >= 1e15) return nullptr;
+    const auto n = static_cast<std::uint64_t>(scaled + 0.5);
+    // n and 10^k are exact doubles, so the quotient is correctly rounded:
+    // equal to the magnitude exactly when the magnitude is the double
+    // nearest to n / 10^k. The smallest such k leaves no trailing zero.
+    if (static_cast<double>(n) / kExactPowersOfTen[k] != magnitude) continue;
+    const std::uint64_t integer = n / kPowersOfTen[k];
+    char digits[24];
+    const int integerLength = integer == 0 ? 1 : decimalDigitCount(integer);
+    writeDigitsBefore(digits + integerLength, integer, integerLength);
+    std::memcpy(out, digits, static_cast<std::size_t>(integerLength));
+    out += integerLength;
+    if (k == 0) return out;
+    *out = '.';
+    writeDigitsBefore(out + 1 + k, n - integer * kPowersOfTen[k], k);
+    return out + 1 + k;
+  }
+  return nullptr;
+}
+
 // writeDoubleText's work (double_text.h), inlined into the member.
 CORVANT_NUMBER_INLINE char* formatDouble(double value, char* buffer) {
   const std::uint64_t bits = bitsOf(value);
@@ -153,6 +207,12 @@ CORVANT_NUMBER_INLINE char* formatDouble(double value, char* buffer) {
   } else {
     m = significand | (std::uint64_t{1} << 52);
     q = biased - 1075;
+  }
+  if (kExactDoubleArithmetic) {
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+      if (char* end = formatShortDecimal(magnitude, out)) return end;
+    }
   }
   const int lz = leadingZeros(m);
   if (char* end = formatFifteenDigits(m << lz, q - lz, out)) return end;

@@ -265,8 +265,12 @@ TEST(CheckRules, WildValuesAreCheckedDrawnAndReportedWithoutHarm) {
                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                          std::numeric_limits<double>::quiet_NaN(), 12.5, 185.0};
   std::mt19937_64 random(std::random_device{}());
-  const std::uint64_t start = random();
-  std::printf("[wild values] random start value %llu\n", static_cast<unsigned long long>(start));
+  std::uint64_t start = random();
+  if (const char* given = std::getenv("CORVANT_WILD_VALUES_START"); given != nullptr && *given != '\0') {
+    start = std::strtoull(given, nullptr, 10);
+  }
+  std::printf("[wild values] random start value %llu (CORVANT_WILD_VALUES_START=%llu replays it)\n",
+              static_cast<unsigned long long>(start), static_cast<unsigned long long>(start));
   random.seed(start);
   for (int round = 0; round < 300; ++round) {
     BasicDataDAO record = round % 2 == 0 ? bulkCarrier() : BasicDataDAO();
