@@ -1094,6 +1094,12 @@ TEST(BasicdataCli, ValuesThatAnotherProgramWroteAreNamedAndNeverRewrittenSilentl
     EXPECT_EQ(db.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "null");
   }
 
+  // A NaN that a host saved is the framework's own text, not another
+  // program's value.
+  const ToolRun nan = ws.run({"show"});
+  otherProgram(ws, "UPDATE T_BasicData_1 SET CLPP_1 = 'nan'");
+  EXPECT_EQ(ws.run({"show"}).err, nan.err);
+
   // Giving every such member is no silent rewrite; nor is --force.
   ws.ok({"set", "CMouldedDepth_1=18", "CBilgeKeel_1=2", "CZf_49=0", "CDesignSpeed_1=14", "CCalflag_8=1"});
   otherProgram(ws, "UPDATE T_BasicData_1 SET CMouldedDepth_1 = '18 m'");
