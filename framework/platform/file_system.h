@@ -24,6 +24,14 @@ struct FileSystemKind {
   std::string name;
 };
 
+// The name of the file that a host's narrow `path` names, in UTF-8, the form
+// that SQLite and the calls below take. Windows: a narrow path is in the
+// ANSI code page, as fopen and CreateFileA take it, so it is converted
+// (MultiByteToWideChar with CP_ACP, then to UTF-8); under a program whose
+// ANSI code page is UTF-8 that changes nothing. Elsewhere a path is bytes,
+// and stays as it is.
+std::string utf8FileName(const std::string& path);
+
 // The file system of the file at `path` (UTF-8), or of the folder it would be
 // made in when it does not exist yet.
 FileSystemKind fileSystemOf(const std::string& path);

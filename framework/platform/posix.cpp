@@ -30,6 +30,8 @@ std::string frameworkFolder() {
 
 }  // namespace
 
+std::string utf8FileName(const std::string& path) { return path; }
+
 std::string moduleFileName(const char* baseName) { return std::string("lib") + baseName + ".so"; }
 
 void* loadModuleBesideFramework(const char* baseName, std::string& error) {
