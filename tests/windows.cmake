@@ -36,6 +36,20 @@ if(WIN32)
     set_tests_properties(windows_unicode_folders PROPERTIES TIMEOUT 300)
   endif()
 
+  # The persistence contract suite's PostgreSQL half under Wine, on the
+  # servers of with_pg_servers.sh: once on the plain server, once on the
+  # TLS-only one with sslmode=verify-full.
+  if(TARGET store_contract_test AND CMAKE_CROSSCOMPILING_EMULATOR)
+    foreach(server PLAIN TLS)
+      string(TOLOWER "${server}" _server)
+      add_test(NAME store_contract_test_postgres_${_server}
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/with_pg_servers.sh"
+                "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:store_contract_test>" "--gtest_filter=*Postgres*")
+      set_tests_properties(store_contract_test_postgres_${_server} PROPERTIES
+        ENVIRONMENT "CORVANT_TEST_PG_SERVER=${server}" TIMEOUT 900 SKIP_RETURN_CODE 77)
+    endforeach()
+  endif()
+
   # The team database from Windows: the package's host and basicdata.exe
   # under Wine against two throwaway PostgreSQL servers on this machine (one
   # accepting TLS only), which the test starts and stops itself; the host

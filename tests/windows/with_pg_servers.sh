@@ -19,6 +19,10 @@
 #   CORVANT_TEST_PG_<K>ADMIN_URI  the superuser corvant_admin, database postgres
 #   CORVANT_TEST_PG_<K>PASSWORD   the password of corvant (to check that no
 #                                 output shows it)
+#   CORVANT_TEST_PG_<K>PORT, CORVANT_TEST_PG_<K>ADMIN_PASSWORD,
+#   CORVANT_TEST_PG_<K>CA         the port, corvant_admin's password and the
+#                                 certificate's Windows path, for tests that
+#                                 make databases of their own
 # The servers are stopped and their folders removed when COMMAND ends,
 # however it ends (trap), and COMMAND's status is this script's.
 set -euo pipefail
@@ -136,6 +140,9 @@ start_server() {
   export "CORVANT_TEST_PG_${prefix}VERIFY_URI=$verify"
   export "CORVANT_TEST_PG_${prefix}ADMIN_URI=$admin"
   export "CORVANT_TEST_PG_${prefix}PASSWORD=$password"
+  export "CORVANT_TEST_PG_${prefix}PORT=$port"
+  export "CORVANT_TEST_PG_${prefix}ADMIN_PASSWORD=$admin_password"
+  export "CORVANT_TEST_PG_${prefix}CA=$(windows_path "$base/$name-ca.crt")"
 }
 
 start_server plain 0 PLAIN_
