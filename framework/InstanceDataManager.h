@@ -46,8 +46,17 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   // open; without it the open fails with ResultCode::kCannotOpen (14) and a
   // message naming the missing library.
   //
-  // Anything else is the path of a SQLite file (UTF-8), created empty when
-  // missing. Opening writes nothing to an existing file: a file that is not
+  // Anything else is the path of a SQLite file, created empty when missing.
+  // The path is a narrow text as the system's own narrow calls take it: on
+  // Windows in the ANSI code page, as for fopen and CreateFileA, converted
+  // to UTF-8 for SQLite (on a Simplified-Chinese system, code page 936,
+  // "\xB4\xAC\xB2\xB0\\ship.db" is ship.db in the folder named U+8239
+  // U+8236); a program whose ANSI code page is UTF-8 (the activeCodePage
+  // setting of its manifest) gives UTF-8 paths, in any script. Elsewhere
+  // the path is bytes, used as they stand. Messages and path() give the
+  // path as it was given.
+  //
+  // Opening writes nothing to an existing file: a file that is not
   // empty and not a database, whatever its size, is reported
   // (ResultCode::kNotADatabase, "file is not a database: PATH") and left as
   // it is; the switch to WAL mode waits for the first save. A project that

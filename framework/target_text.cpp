@@ -41,6 +41,32 @@ bool isSecretParameter(std::string_view name) {
   return decoded == "password" || decoded == "sslpassword";
 }
 
+// Where the parameters of a URI begin (its '?'), or npos: after the host
+// list that starts at `hostStart` and the database name, as libpq reads
+// them; a host in brackets (an IPv6 address) may hold any character but ']'.
+std::size_t queryStart(std::string_view target, std::size_t hostStart) {
+  std::size_t at = hostStart;
+  for (;;) {
+    if (at < target.size() && target[at] == '[') {
+      const std::size_t close = target.find(']', at + 1);
+      if (close == std::string_view::npos) return std::string_view::npos;  // libpq refuses it
+      at = close + 1;
+    } else {
+      while (at < target.size() && std::string_view(":/?,").find(target[at]) == std::string_view::npos) ++at;
+    }
+    if (at < target.size() && target[at] == ':') {
+      while (at < target.size() && std::string_view("/?,").find(target[at]) == std::string_view::npos) ++at;
+    }
+    if (at < target.size() && target[at] == ',') {
+      ++at;
+      continue;
+    }
+    break;
+  }
+  if (at < target.size() && target[at] == '/') at = target.find('?', at);
+  return at < target.size() && target[at] == '?' ? at : std::string_view::npos;
+}
+
 // Calls secret(text) for each password of the URI `target`, in order, and
 // copy(text) for the text around them: together, the whole of `target`.
 template <class Copy, class Secret>
@@ -60,7 +86,7 @@ void splitSecrets(std::string_view target, Copy copy, Secret secret) {
     }
     hostStart = stop + 1;
   }
-  const std::size_t query = target.find('?', hostStart);
+  const std::size_t query = queryStart(target, hostStart);
   if (query == std::string_view::npos) {
     copy(target.substr(done));
     return;
@@ -91,8 +117,26 @@ std::string maskedTarget(std::string_view target) {
   if (!isPostgresUri(target)) return std::string(target);
   std::string out;
   out.reserve(target.size());
+  // An '@' among the parameters is one of their values when a '/' comes
+  // before it. A masked password may have held that '/': the '@' is then
+  // written as %40 (the same value to libpq), lest it make a user part.
+  const std::size_t authority = target.find("://") + 3;
+  const std::size_t stop = target.find_first_of("@/", authority);
+  const std::size_t query =
+      queryStart(target, stop != std::string_view::npos && target[stop] == '@' ? stop + 1 : authority);
   splitSecrets(
-      target, [&](std::string_view text) { out.append(text); }, [&](std::string_view) { out.append(kMask); });
+      target,
+      [&](std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          const std::size_t at = static_cast<std::size_t>(text.data() - target.data()) + i;
+          if (text[i] == '@' && query != std::string_view::npos && at > query) {
+            out += "%40";
+          } else {
+            out += text[i];
+          }
+        }
+      },
+      [&](std::string_view) { out.append(kMask); });
   return out;
 }
 

@@ -10,6 +10,7 @@ set(_corvant_fuzz_sources
   real_text_fuzz.cpp
   record_fuzz.cpp
   split_replace_fuzz.cpp
+  target_text_fuzz.cpp
   text_to_number_fuzz.cpp)
 list(TRANSFORM _corvant_fuzz_sources REPLACE "_fuzz\\.cpp$" "" OUTPUT_VARIABLE CORVANT_FUZZ_HARNESSES)
 
@@ -18,7 +19,10 @@ list(TRANSFORM _corvant_fuzz_sources REPLACE "_fuzz\\.cpp$" "" OUTPUT_VARIABLE C
 function(corvant_fuzz_extra_sources name out)
   set(sources "")
   if(name STREQUAL "real_text")
-    list(APPEND sources "${PROJECT_SOURCE_DIR}/framework/RealText.cpp")
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/framework/real_text.cpp")
+  endif()
+  if(name STREQUAL "target_text")
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/framework/target_text.cpp")
   endif()
   set(${out} "${sources}" PARENT_SCOPE)
 endfunction()

@@ -130,6 +130,12 @@ std::string randomText(std::mt19937_64& rng) {
 }
 
 TEST(NumberScan, EndsWhereStrtodEnds) {
+#ifdef _WIN32
+  // Its oracle is the C library's strtod, and the Windows runtime's reads
+  // any text inside "nan(...)" ("nan(+)" whole), where C allows letters,
+  // digits and '_' only.
+  GTEST_SKIP() << "the Windows runtime's strtod is no oracle for nan(...)";
+#endif
   // The test runs in the "C" locale, as every program starts.
   std::mt19937_64 rng(1717);
   for (int i = 0; i < 300000; ++i) {

@@ -24,6 +24,14 @@ struct FileSystemKind {
   std::string name;
 };
 
+// The name of the file that a host's narrow `path` names, in UTF-8, the form
+// that SQLite and the calls below take. Windows: a narrow path is in the
+// ANSI code page, as fopen and CreateFileA take it, so it is converted
+// (MultiByteToWideChar with CP_ACP, then to UTF-8); under a program whose
+// ANSI code page is UTF-8 that changes nothing. Elsewhere a path is bytes,
+// and stays as it is.
+std::string utf8FileName(const std::string& path);
+
 // The file system of the file at `path` (UTF-8), or of the folder it would be
 // made in when it does not exist yet.
 FileSystemKind fileSystemOf(const std::string& path);
@@ -31,6 +39,13 @@ FileSystemKind fileSystemOf(const std::string& path);
 // The size in bytes of the file at `path` (UTF-8); false when there is no
 // such file or it cannot be examined.
 bool fileSizeOf(const std::string& path, std::uint64_t& size);
+
+// Whether this process may make files in the folder of `path` (false on a
+// read-only file system or without write permission). POSIX: faccessat
+// with the effective ids. Windows does not tell from a folder's attributes
+// (its read-only attribute does not stop files being made), so there the
+// answer is true and a write that fails says why itself.
+bool folderIsWritable(const std::string& path);
 
 // The folder part of `path`: "." for a bare name, the root for a name in
 // the root. POSIX: up to the last '/'; Windows: the last '\\' or '/', a

@@ -122,6 +122,15 @@ std::string utf8FromWide(const std::wstring& text) {
 
 }  // namespace
 
+std::string utf8FileName(const std::string& path) {
+  if (path.empty()) return path;
+  const int units = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  if (units <= 0) return path;
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], units);
+  return utf8FromWide(wide);
+}
+
 bool fileSizeOf(const std::string& path, std::uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wideFromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
@@ -131,6 +140,8 @@ bool fileSizeOf(const std::string& path, std::uint64_t& size) {
   size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return true;
 }
+
+bool folderIsWritable(const std::string& /*path*/) { return true; }
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");

@@ -118,8 +118,10 @@ ResultMsg PostgresConnection::reconnect(int lockTimeoutMs) {
   for (auto& entry : m_prepared) entry.second.ready = false;
   PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
   PQreset(connection);
-  if (PQstatus(connection) != CONNECTION_OK) return connectFailure("cannot reconnect");
+  const bool connected = PQstatus(connection) == CONNECTION_OK;
+  ResultMsg failed = connected ? ResultMsg{} : connectFailure("cannot reconnect");
   PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
+  if (!connected) return failed;
   return applySession(lockTimeoutMs);
 }
 

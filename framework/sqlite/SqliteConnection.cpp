@@ -55,10 +55,12 @@ bool fileAccess(const std::string& path, int how) {
 // journal or a log beside it is SQLite's to judge: after a crash or a power
 // cut its first page may be half written, and SQLite puts it right from the
 // journal or reads it from the log.
-ResultMsg checkHeader(sqlite3* db, const std::string& path) {
+// `name` is the file's name in UTF-8, `path` the host's text for the
+// message.
+ResultMsg checkHeader(sqlite3* db, const std::string& name, const std::string& path) {
   std::uint64_t size = 0;
-  if (!platform::fileSizeOf(path, size) || size == 0) return ResultMsg{};
-  if (fileAccess(path + "-journal", SQLITE_ACCESS_EXISTS) || fileAccess(path + "-wal", SQLITE_ACCESS_EXISTS)) {
+  if (!platform::fileSizeOf(name, size) || size == 0) return ResultMsg{};
+  if (fileAccess(name + "-journal", SQLITE_ACCESS_EXISTS) || fileAccess(name + "-wal", SQLITE_ACCESS_EXISTS)) {
     return ResultMsg{};
   }
   const ResultMsg notADatabase{ResultCode::kNotADatabase, "file is not a database: " + path};
@@ -116,7 +118,7 @@ ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const
 
   // Look at the file before SQLite does, then read the schema; neither
   // writes, so a file that is not a database is left exactly as it was.
-  ResultMsg head = checkHeader(db.get(), path);
+  ResultMsg head = checkHeader(db.get(), m_file, path);
   if (!head.ok()) return head;
   const int step = sqlite3_exec(db.get(), sqlite_sql::kReadSchema, nullptr, nullptr, nullptr);
   if (step != SQLITE_OK) return fail(step);
@@ -127,23 +129,27 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   close();
   if (path.empty()) return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: the path is empty"};
 
+  // SQLite and the system take the name in UTF-8; messages name the file
+  // as the host did.
+  m_file = platform::utf8FileName(path);
+  const std::string& file = m_file;
   SqliteHandle db;
   std::string readOnly;
-  ResultMsg opened = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, busyTimeoutMs, db);
-  if (!opened.ok() && opened.code != ResultCode::kNotADatabase && fileAccess(path, SQLITE_ACCESS_EXISTS)) {
+  ResultMsg opened = openHandle(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, busyTimeoutMs, db);
+  if (!opened.ok() && opened.code != ResultCode::kNotADatabase && fileAccess(file, SQLITE_ACCESS_EXISTS)) {
     // A file this user may read but not change, or one in WAL mode in a
     // folder where the -shm index cannot be made: open it for reading. A
     // WAL file without its index can be read only as a file nobody
     // changes, which holds when no -wal file beside it has changes.
-    ResultMsg reading = openHandle(path, SQLITE_OPEN_READONLY, path, busyTimeoutMs, db);
+    ResultMsg reading = openHandle(file, SQLITE_OPEN_READONLY, path, busyTimeoutMs, db);
     if (!reading.ok() && reading.code != ResultCode::kNotADatabase) {
-      if (fileAccess(path + "-wal", SQLITE_ACCESS_EXISTS)) {
+      if (fileAccess(file + "-wal", SQLITE_ACCESS_EXISTS)) {
         reading = ResultMsg{ResultCode::kReadOnly,
                             "cannot read " + path + ": it is in WAL mode with changes in its -wal file, and " +
                                 "its folder cannot be written, so the -shm index cannot be made beside it: " +
                                 "copy the project into a folder that can be written"};
-      } else if (path.compare(0, 2, "//") != 0) {
-        reading = openHandle(uriOf(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path,
+      } else if (file.compare(0, 2, "//") != 0) {
+        reading = openHandle(uriOf(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path,
                              busyTimeoutMs, db);
       }
     }
@@ -152,10 +158,13 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
       readOnly = path + kReadOnlyRemedy;
     }
   }
-  if (!opened.ok()) return opened;
+  if (!opened.ok()) {
+    m_file.clear();
+    return opened;
+  }
   if (readOnly.empty() &&
       (sqlite3_db_readonly(db.get(), "main") == 1 ||
-       !fileAccess(platform::folderOf(path), SQLITE_ACCESS_READWRITE))) {
+       !platform::folderIsWritable(file))) {
     readOnly = path + kReadOnlyRemedy;
   }
   m_readOnlyReason = readOnly;
@@ -166,6 +175,7 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
     m_sharedFileSystem.clear();
     m_pendingJournal = nullptr;
     m_path.clear();
+    m_file.clear();
     return journal;
   }
   m_db = std::move(db);
@@ -174,7 +184,7 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
 
 ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) {
   m_pendingJournal = nullptr;
-  const platform::FileSystemKind where = platform::fileSystemOf(path);
+  const platform::FileSystemKind where = platform::fileSystemOf(m_file);
   m_sharedFileSystem = where.shared ? where.name : std::string();
   int rc = SQLITE_OK;
   const std::string mode = pragmaText(db, sqlite_sql::kJournalMode, rc);
@@ -237,6 +247,7 @@ void SqliteConnection::close() {
   m_statements.clear();
   m_db.reset();
   m_path.clear();
+  m_file.clear();
   m_sharedFileSystem.clear();
   m_readOnlyReason.clear();
   m_pendingJournal = nullptr;

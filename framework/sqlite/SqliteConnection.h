@@ -24,7 +24,10 @@ using SqliteHandle = std::unique_ptr<sqlite3, CloseSqliteDatabase>;
 class SqliteConnection {
  public:
   // Opens (and creates, empty, when missing) the file at `path`, double-
-  // quoted names always identifiers. Opening writes nothing to an existing
+  // quoted names always identifiers. `path` is the host's narrow text:
+  // SQLite and the system are given platform::utf8FileName(path) (on
+  // Windows the ANSI code page's text in UTF-8), and messages name the file
+  // as `path` does. Opening writes nothing to an existing
   // file: a file that is not empty and not a database (of any size) fails
   // with ResultCode::kNotADatabase and is left exactly as it was; a file
   // that cannot be written (the file, its folder, the medium, or this user's
@@ -67,6 +70,9 @@ class SqliteConnection {
   ResultMsg chooseJournal(sqlite3* db, const std::string& path);
 
   SqliteHandle m_db;
+  // The open file's name in UTF-8 (platform::utf8FileName of m_path), for
+  // SQLite and the system; m_path is the host's text, for messages.
+  std::string m_file;
   // After the handle, so that the statements are finalized first.
   SqliteStatementCache m_statements;
   std::string m_path;

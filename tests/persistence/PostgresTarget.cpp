@@ -5,7 +5,7 @@
 
 #include "tests/persistence/StoreTarget.h"
 #include "tests/test_support/PgClient.h"
-#include "tests/test_support/PostgresServer.h"
+#include "tests/persistence/postgres_databases.h"
 
 namespace CorvantSpace {
 namespace testing {
@@ -14,9 +14,7 @@ namespace {
 class PostgresTarget : public StoreTarget {
  public:
   std::string freshDatabase() override {
-    PostgresServer& server = PostgresServer::shared();
-    const std::string database = server.createUniqueDatabase("contract");
-    m_uri = server.uri(database);
+    m_uri = newPostgresTestDatabase("contract");
     m_client = std::make_unique<PgClient>(m_uri.text());
     return m_uri.text();
   }

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basic_data/BasicDataDAO.h"
@@ -16,7 +21,7 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
@@ -299,4 +304,91 @@ TEST_F(PostgresStore, ATableOfTheWrongShapeGivesItsCodeAndSaysWhy) {
                                                           << saved.msg;
   EXPECT_EQ(saved.msg.find(server.password()), std::string::npos) << saved.msg;
   EXPECT_EQ(other.scalar("SELECT \"CLPP_1\" || ' ' || \"CZf_49\" FROM \"T_BasicData_1\""), "7.5 2");
+}
+
+TEST_F(PostgresStore, ARoleThatMayOnlyReadFindsButCannotSave) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase();
+  ASSERT_TRUE(idm().open(server.uri(db).text()).ok());
+  ASSERT_TRUE(saveStamp(6).ok());
+  idm().close();
+  std::string output;
+  ASSERT_TRUE(server.psql(db, "CREATE ROLE reviewer_" + db + " LOGIN PASSWORD 'Rev1ew-Secret'", &output)) << output;
+  ASSERT_TRUE(server.psql(db, "GRANT SELECT ON \"T_BasicData_1\" TO reviewer_" + db, &output)) << output;
+
+  PostgresUri reviewer = server.uri(db);
+  reviewer.user = "reviewer_" + db;
+  reviewer.password = "Rev1ew-Secret";
+  ASSERT_TRUE(idm().open(reviewer.text()).ok());
+  EXPECT_EQ(storedStamp(), 6);
+  ResultMsg saved = saveStamp(7);
+  EXPECT_EQ(saved.code, ResultCode::kNotAuthorised) << saved.msg;
+  EXPECT_NE(saved.msg.find("permission denied"), std::string::npos) << saved.msg;
+  EXPECT_EQ(saved.msg.find("Rev1ew-Secret"), std::string::npos) << saved.msg;
+  EXPECT_EQ(storedStamp(), 6);
+}
+
+// Savers keep saving while the server goes down and comes back: every call
+// either succeeds or fails cleanly (code 14, the server named, no
+// password), saves succeed again once the server is back, and the table
+// holds one whole row.
+TEST_F(PostgresStore, TheServerStoppedAndStartedUnderSavingThreads) {
+  PostgresServer server;
+  server.createDatabase("ship");
+  ASSERT_TRUE(idm().open(server.uri("ship").text()).ok());
+  ASSERT_TRUE(saveStamp(1).ok());
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> saved{0}, failed{0}, unclean{0};
+  std::mutex mutex;
+  std::string firstUnclean;
+  std::vector<std::thread> savers;
+  for (int t = 0; t < 4; ++t) {
+    savers.emplace_back([&, t] {
+      for (int i = 0; !stop; ++i) {
+        ResultMsg r = saveStamp(2 + t * 100000 + i);
+        if (r.ok()) {
+          ++saved;
+          continue;
+        }
+        ++failed;
+        const bool clean = r.code == ResultCode::kCannotOpen &&
+                           r.msg.find("127.0.0.1") != std::string::npos &&
+                           r.msg.find(server.password()) == std::string::npos;
+        if (!clean) {
+          ++unclean;
+          std::lock_guard<std::mutex> lock(mutex);
+          if (firstUnclean.empty()) firstUnclean = std::to_string(r.code) + " " + r.msg;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  auto savedBy = [&](int atLeast) {
+    for (int i = 0; i < 400 && saved < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return saved.load();
+  };
+  const int beforeStop = savedBy(20);
+  const bool stopped = server.stop("fast");
+  // Once pg_ctl has returned, the server is gone: a save counted after this
+  // returned before it (at most one per thread).
+  const int down = saved.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int whileDown = saved.load();
+  const bool started = server.start();
+  const int afterStart = saved.load();
+  const int atEnd = savedBy(afterStart + 20);
+  stop = true;
+  for (auto& thread : savers) thread.join();
+
+  ASSERT_TRUE(stopped) << server.lastError();
+  ASSERT_TRUE(started) << server.lastError();
+  EXPECT_GE(beforeStop, 20);
+  EXPECT_GT(failed.load(), 0) << "no call noticed the server was gone";
+  EXPECT_EQ(unclean.load(), 0) << firstUnclean;
+  EXPECT_GE(atEnd, afterStart + 20) << "saves did not go on after the server came back";
+  EXPECT_LE(whileDown - down, 4) << "saves succeeded while the server was down";
+  EXPECT_EQ(PgClient(server.uri("ship").text()).scalar("SELECT count(*) FROM \"T_BasicData_1\""), "1");
+  EXPECT_GT(storedStamp(), 0) << "the row left is torn or missing";
+  std::printf("saves under a server restart: %d succeeded, %d failed cleanly\n", saved.load(), failed.load());
 }

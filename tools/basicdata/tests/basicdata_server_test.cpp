@@ -12,14 +12,14 @@
 #include "tests/test_support/PostgresServer.h"
 #include "tests/test_support/PostgresUri.h"
 #include "tests/test_support/TempDir.h"
-#include "tools/basicdata/tests/RunTool.h"
+#include "tools/basicdata/tests/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using basicdata_test::runTool;
-using basicdata_test::ToolRun;
-using corvant_test::TempDir;
+using CorvantSpace::testing::runTool;
+using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::TempDir;
 
 std::string describe(const ToolRun& run) {
   return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
@@ -76,6 +76,31 @@ TEST(BasicdataServer, EveryCommandWorksOnAPostgresqlDatabaseAndNoOutputShowsTheP
   EXPECT_EQ(refused.err.find(wrong.password), std::string::npos) << describe(refused);
   EXPECT_EQ(refused.err.find(server.password()), std::string::npos) << describe(refused);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only ship.csv";
+}
+
+TEST(BasicdataServer, AServerThatTakesOnlyTlsServesTheToolOverTls) {
+  using CorvantSpace::testing::PostgresServer;
+  PostgresServer::Options options;
+  options.tlsOnly = true;
+  PostgresServer server(options);
+  const std::string database = server.createUniqueDatabase("tls");
+  TempDir dir;
+  const std::string uri = server.uri(database).text();  // sslmode=require on this server
+  ASSERT_NE(uri.find("sslmode=require"), std::string::npos) << uri;
+  std::vector<ToolRun> runs = {runTool({"--db", uri, "set", "CLPP_1=185", "CMouldedBreadth_1=32.26"}, dir.path()),
+                               runTool({"--db", uri, "get", "CLPP_1", "CMouldedBreadth_1"}, dir.path()),
+                               runTool({"--db", uri, "show", "--format", "json"}, dir.path())};
+  EXPECT_EQ(runs[0].status, 0) << describe(runs[0]);
+  EXPECT_EQ(runs[1].out, "CLPP_1=185\nCMouldedBreadth_1=32.26\n") << describe(runs[1]);
+  ASSERT_EQ(runs[2].status, 0) << describe(runs[2]);
+  EXPECT_EQ(nlohmann::json::parse(runs[2].out).at("CLPP_1"), 185);
+  // Without TLS the server refuses the login: exit 1, and still no password.
+  runs.push_back(runTool({"--db", server.uri(database).with("sslmode", "disable").text(), "show"}, dir.path()));
+  EXPECT_EQ(runs.back().status, 1) << describe(runs.back());
+  for (const ToolRun& run : runs) {
+    EXPECT_EQ(run.out.find(server.password()), std::string::npos) << describe(run);
+    EXPECT_EQ(run.err.find(server.password()), std::string::npos) << describe(run);
+  }
 }
 
 }  // namespace

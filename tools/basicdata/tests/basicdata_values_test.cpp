@@ -3,6 +3,8 @@
 // C library's strtod and strtoll in the "C" locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -13,12 +15,15 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
 #include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_json.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
+#include "tools/basicdata/name_suggestion.h"
 
 namespace {
 
@@ -306,6 +311,97 @@ TEST(BasicdataValues, DamagedFilesAreRefusedOrReadWhole) {
     }
   }
   EXPECT_GT(accepted, 0) << "some damage (a digit changed) leaves a valid file";
+}
+
+// The edit distance against a plain recursive definition (insert, delete,
+// replace, swap of neighbours; letter case ignored), over short random words
+// of few letters, where slips and swaps are common.
+std::size_t referenceDistance(const std::string& a, const std::string& b) {
+  if (a.empty()) return b.size();
+  if (b.empty()) return a.size();
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const bool same = lower(a[0]) == lower(b[0]);
+  std::size_t best = std::min({referenceDistance(a.substr(1), b) + 1, referenceDistance(a, b.substr(1)) + 1,
+                               referenceDistance(a.substr(1), b.substr(1)) + (same ? 0 : 1)});
+  if (a.size() > 1 && b.size() > 1 && lower(a[0]) == lower(b[1]) && lower(a[1]) == lower(b[0])) {
+    best = std::min(best, referenceDistance(a.substr(2), b.substr(2)) + 1);
+  }
+  return best;
+}
+
+TEST(NameSuggestion, EditDistanceAgreesWithTheRecursiveDefinition) {
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<int> length(0, 6);
+  std::uniform_int_distribution<int> letter(0, 4);
+  auto word = [&]() {
+    std::string text;
+    for (int i = length(random); i > 0; --i) text += "abAcd"[letter(random)];
+    return text;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = word();
+    const std::string b = word();
+    ASSERT_EQ(editDistance(a, b), referenceDistance(a, b)) << a << " / " << b;
+  }
+}
+
+TEST(NameSuggestion, TheNearestNameIsSuggestedOnlyWhenItIsNear) {
+  const std::vector<std::string_view> commands = {"show", "set", "get", "export", "import", "fields", "delete", "help"};
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"shw", "show"},   {"SHOW", "show"},    {"sohw", "show"},  {"imprt", "import"}, {"exprot", "export"},
+      {"delte", "delete"}, {"fild", "fields"}, {"st", "set"},    {"hlp", "help"},     {"frobnicate", ""},
+      {"x", ""},         {"", ""},            {"showme", "show"}, {"gte", "get"}, {"list", ""},
+  };
+  for (const auto& [typed, expected] : cases) EXPECT_EQ(nearestName(typed, commands), expected) << typed;
+  EXPECT_EQ(suggestMember("clpp_1"), " (did you mean CLPP_1?)");
+  EXPECT_EQ(suggestMember("CMouldedBreath_1"), " (did you mean CMouldedBreadth_1?)");
+  EXPECT_EQ(suggestMember("Nope"), " (run 'basicdata fields' for the list)");
+}
+
+// A record as the rows layout writes it reads back the same; partial files
+// give only their members; names are whole byte strings.
+TEST(RecordForms, RowsLayoutPartialRecordsAndWholeNames) {
+  CorvantSpace::BasicDataDAO record;
+  record.id = 7;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    const auto& column = basicDataColumns()[i];
+    if (column.isInteger()) {
+      record.*(column.intMember) = static_cast<int>(i) - 20;
+    } else {
+      record.*(column.realMember) = 1.0 / (static_cast<double>(i) + 3.0);
+    }
+  }
+  const std::string rows = formatCsv(record, CsvLayout::rows);
+  ASSERT_EQ(rows.rfind("name,value\nid,7\nCAWL_49,", 0), 0u) << rows;
+  ImportedRecord read;
+  std::string error;
+  ASSERT_TRUE(parseCsvRecord(rows, read, error, CsvLayout::rows)) << error;
+  EXPECT_TRUE(read.hasId);
+  EXPECT_EQ(read.id, 7);
+  EXPECT_EQ(formatCsv(record), [&] {
+    CorvantSpace::BasicDataDAO copy;
+    copy.id = read.id;
+    for (const MemberValue& value : read.values) applyValue(copy, value);
+    return formatCsv(copy);
+  }());
+
+  ImportedRecord partial;
+  ASSERT_TRUE(parseCsvRecord("CZf_49,2.5\r\nCBilgeKeel_1,3\r\n", partial, error, CsvLayout::rows, true)) << error;
+  ASSERT_TRUE(parseJsonRecord("{\"CLPP_1\": 180.5}", partial, error, true)) << error;
+  std::size_t given = 0;
+  for (const MemberValue& value : partial.values) given += value.column != nullptr ? 1 : 0;
+  EXPECT_EQ(given, 1u) << "the JSON file replaced the CSV one";
+  EXPECT_FALSE(parseJsonRecord("{\"CLPP_1\": 180.5}", partial, error)) << "not partial: all 44 needed";
+  EXPECT_NE(error.find("missing columns"), std::string::npos) << error;
+
+  for (const std::string& name : {std::string("CLPP_1\0", 7), std::string("CLPP_1\0x", 8), std::string("\0CLPP_1", 7)}) {
+    ImportedRecord refused;
+    EXPECT_FALSE(parseJsonRecord("{\"" + std::string(name).replace(name.find('\0'), 1, "\\u0000") + "\": 1}", refused,
+                                 error, true));
+    EXPECT_NE(error.find("unknown column"), std::string::npos) << error;
+    EXPECT_FALSE(parseCsvRecord(name + ",1\n", refused, error, CsvLayout::rows, true));
+    EXPECT_NE(error.find("unknown column"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// Child processes of the POSIX fault tests, which report their findings
+// back through a pipe.
+#ifndef CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
+#define CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/faults/fault_support.h"
+
+namespace CorvantSpace::testing {
+
+// Findings of a child process: lines "FAIL ..." or "SKIP ...", sent to the
+// parent, which turns them into test failures or a skip.
+class ChildReport {
+ public:
+  explicit ChildReport(int fd) : m_fd(fd) {}
+  void fail(const std::string& what) { send("FAIL " + what); }
+  void skip(const std::string& why) { send("SKIP " + why); }
+  void note(const std::string& what) { send("NOTE " + what); }
+  bool check(bool condition, const std::string& what) {
+    if (!condition) fail(what);
+    return condition;
+  }
+
+ private:
+  void send(const std::string& line) {
+    std::string text = line + "\n";
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+      ssize_t n = ::write(m_fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  int m_fd;
+};
+
+// Runs `body` in a forked child and replays its report here: every FAIL line
+// becomes a test failure; the NOTE lines are returned; a SKIP line is
+// returned as `skipped`. The child ends with _exit, so nothing of this
+// process's state (open files, test objects) is torn down twice.
+struct ChildOutcome {
+  std::vector<std::string> notes;
+  std::string skipped;
+};
+inline ChildOutcome runInChild(const std::function<void(ChildReport&)>& body) {
+  ChildOutcome outcome;
+  idm().close();  // a connection must not cross fork()
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return outcome;
+  }
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return outcome;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    ChildReport report(fds[1]);
+    body(report);
+    close(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child process did not end normally (status " << status << ")";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("FAIL ", 0) == 0) {
+      ADD_FAILURE() << "in the child: " << line.substr(5);
+    } else if (line.rfind("SKIP ", 0) == 0) {
+      outcome.skipped = line.substr(5);
+    } else if (line.rfind("NOTE ", 0) == 0) {
+      outcome.notes.push_back(line.substr(5));
+    }
+  }
+  return outcome;
+}
+
+}  // namespace CorvantSpace::testing
+
+#endif  // CORVANT_TESTS_FAULTS_CHILD_PROCESS_H

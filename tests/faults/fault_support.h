@@ -1,0 +1,78 @@
+// Helpers of the persistence fault tests: stamped records and a plain
+// SQLite client that inspects the file from outside. Portable; the child
+// processes of the POSIX fault tests are in child_process.h.
+#ifndef CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H
+#define CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basic_data/BasicDataColumns.h"
+#include "basic_data/BasicDataDAO.h"
+#include "framework/InstanceDataManager.h"
+#include "tests/test_support/SqliteClient.h"
+#include "tests/test_support/stamped_record.h"
+
+namespace CorvantSpace::testing {
+
+using CorvantSpace::BasicDataColumn;
+using CorvantSpace::BasicDataDAO;
+using CorvantSpace::InstanceDataManager;
+using CorvantSpace::ResultMsg;
+using CorvantSpace::basicDataColumns;
+using CorvantSpace::kBasicDataColumnCount;
+
+inline InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
+
+// Records stamped from one number (tests/test_support/stamped_record.h).
+using CorvantSpace::testing::stampOf;
+using CorvantSpace::testing::stampValues;
+
+// The file as a second client sees it, through the plain SQLite C interface.
+using RawDb = CorvantSpace::testing::SqliteClient;
+
+// What a check of a stored file found.
+struct StoredState {
+  std::string integrity;  // PRAGMA integrity_check: "ok" when sound
+  std::string rows;       // count(*) of the table, as text
+  int stamp = -1;         // the stamp of the first row read through the library, -1: torn or none
+  int id = 0;
+  std::string error;      // a failed open or search, "" otherwise
+};
+
+// Checks the file at `path` from outside (raw client) and through the
+// library. The process's InstanceDataManager is closed afterwards.
+inline StoredState inspect(const std::string& path) {
+  StoredState state;
+  {
+    RawDb raw(path);
+    state.integrity = raw.scalar("PRAGMA integrity_check");
+    state.rows = raw.scalar("SELECT count(*) FROM T_BasicData_1");
+  }
+  ResultMsg opened = idm().open(path);
+  if (!opened.ok()) {
+    state.error = "open: " + opened.msg;
+    return state;
+  }
+  BasicDataDAO* found = nullptr;
+  ResultMsg r = BasicDataDAO::FindAll(found);
+  std::unique_ptr<BasicDataDAO> owned(found);
+  if (!r.ok()) state.error = "FindAll: " + r.msg;
+  if (found) {
+    state.stamp = stampOf(*found);
+    state.id = found->id;
+  }
+  idm().close();
+  return state;
+}
+
+}  // namespace CorvantSpace::testing
+
+#endif  // CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H

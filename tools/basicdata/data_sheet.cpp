@@ -1,0 +1,154 @@
+#include "tools/basicdata/data_sheet.h"
+
+#include <vector>
+
+#include "basic_data/BasicDataColumns.h"
+#include "string_helper/StringHelper.h"
+#include "tools/basicdata/check_rules.h"
+#include "tools/basicdata/field_catalogue.h"
+#include "tools/basicdata/ship_sketch.h"
+#include "tools/basicdata/value_text.h"
+
+namespace CorvantSpace::tool {
+namespace {
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+constexpr const char* kStyle = R"(
+@page { size: A4; margin: 10mm 11mm; }
+* { box-sizing: border-box; }
+html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+body { margin: 0; font-family: sans-serif; font-size: 7.5pt; line-height: 1.2; color: #111; background: #fff; }
+main { width: 186mm; margin: 0 auto; }
+header { display: flex; justify-content: space-between; align-items: baseline; border-bottom: 1.5px solid #888;
+  padding-bottom: 1.5mm; margin-bottom: 2mm; }
+h1 { font-size: 13pt; margin: 0; }
+h2 { font-size: 9pt; margin: 2.5mm 0 1mm; }
+.meta { text-align: right; color: #333; }
+.verdict-ok { color: #1b6e20; font-weight: bold; }
+.verdict-bad { color: #b00020; font-weight: bold; }
+figure { margin: 0; }
+figure svg { width: 100%; height: auto; display: block; }
+.values { columns: 3; column-gap: 4mm; }
+.values table { width: 100%; border-collapse: collapse; break-inside: avoid; margin-bottom: 1.5mm; }
+.values th { text-align: left; font-size: 7.5pt; background: #e8e4da; padding: 0.4mm 1mm; }
+.values td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; }
+.values td.name { font-family: monospace; font-size: 6.8pt; white-space: nowrap; }
+.values td.value { text-align: right; white-space: nowrap; }
+.values td.unit { white-space: nowrap; color: #333; width: 8mm; }
+.values tr.empty td.value { color: #999; }
+table.check { width: 100%; border-collapse: collapse; }
+table.check td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; font-size: 6.4pt; }
+table.check td.id { font-family: monospace; white-space: nowrap; }
+table.check tr.failed.error td.status { color: #b00020; font-weight: bold; }
+table.check tr.failed.warning td.status { color: #a05a00; font-weight: bold; }
+table.check tr.passed td.status { color: #1b6e20; }
+.skipped { font-size: 6.5pt; color: #555; margin-top: 1mm; }
+@media print { figure svg { max-height: 72mm; } }
+)";
+
+void appendValues(std::string& out, const BasicDataDAO& record) {
+  out += "<section class=\"values\">\n";
+  for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
+    const auto group = static_cast<BasicDataGroup>(g);
+    out += "<table>\n<tr><th colspan=\"3\">";
+    out += escapeHtml(basicDataGroupName(group));
+    out += "</th></tr>\n";
+    for (const BasicDataColumn* column : columnsOfGroup(group)) {
+      const std::string value = memberText(record, *column);
+      out += isEntered(record, *column) || column->isInteger() ? "<tr>" : "<tr class=\"empty\">";
+      // The description on screen as the name's tool tip; the printed page
+      // has no room for 44 of them.
+      out += "<td class=\"name\" title=\"" + escapeHtml(column->description) + "\">" + escapeHtml(column->name) +
+             "</td>";
+      out += "<td class=\"value\">" + escapeHtml(value) + "</td>";
+      out += "<td class=\"unit\">" + escapeHtml(column->unit) + "</td></tr>\n";
+    }
+    out += "</table>\n";
+  }
+  out += "</section>\n";
+}
+
+void appendCheck(std::string& out, const std::vector<CheckResult>& results) {
+  out += "<table class=\"check\">\n";
+  auto rows = [&](CheckStatus status, CheckSeverity severity) {
+    for (const CheckResult& result : results) {
+      if (result.outcome.status != status || result.rule->severity != severity) continue;
+      out += "<tr class=\"" + std::string(statusName(status)) + " " + severityName(severity) + "\">";
+      out += "<td class=\"status\">" + std::string(statusName(status)) + "</td>";
+      out += "<td>" + std::string(severityName(severity)) + "</td>";
+      out += "<td class=\"id\">" + escapeHtml(result.rule->id) + "</td>";
+      out += "<td>" + escapeHtml(result.outcome.message) + "</td></tr>\n";
+    }
+  };
+  for (CheckStatus status : {CheckStatus::Failed, CheckStatus::Passed}) {
+    rows(status, CheckSeverity::Error);
+    rows(status, CheckSeverity::Warning);
+  }
+  out += "</table>\n";
+  std::string skipped;
+  for (const CheckResult& result : results) {
+    if (result.outcome.status != CheckStatus::Skipped) continue;
+    if (!skipped.empty()) skipped += ", ";
+    skipped += result.rule->id;
+  }
+  if (!skipped.empty()) {
+    out += "<p class=\"skipped\">Skipped, their values not entered: " + escapeHtml(skipped) + ".</p>\n";
+  }
+}
+
+}  // namespace
+
+std::string formatDataSheet(const BasicDataDAO& record, const DataSheetHeading& heading) {
+  const std::vector<CheckResult> results = checkRecord(record);
+  const std::size_t errors = countFailed(results, CheckSeverity::Error);
+  const std::size_t warnings = countFailed(results, CheckSeverity::Warning);
+  std::size_t entered = 0;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    if (isEntered(record, basicDataColumns()[i])) ++entered;
+  }
+
+  std::string out;
+  out.reserve(64 * 1024);
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
+  out += "<title>Basic data sheet: " + escapeHtml(heading.project) + "</title>\n";
+  out += "<style>";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n<main>\n<header>\n<div><h1>Basic data sheet: " + escapeHtml(heading.project) +
+         "</h1>\n";
+  out += "<div>" + std::to_string(entered) + " of " + std::to_string(kBasicDataColumnCount) +
+         " values entered; 0 means not entered</div></div>\n";
+  out += "<div class=\"meta\"><div>Date " + escapeHtml(heading.date) + "</div><div>Database " +
+         escapeHtml(heading.database) + "</div><div>Record id " + StringHelper::int2String(record.id) +
+         "</div>";
+  out += errors > 0 ? "<div class=\"verdict-bad\">" : "<div class=\"verdict-ok\">";
+  out += "Check: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
+         (warnings == 1 ? " warning" : " warnings") + "</div></div>\n</header>\n";
+
+  out += "<figure>\n";
+  out += drawShip(record, false).svg;
+  out += "</figure>\n";
+  out += "<h2>Values</h2>\n";
+  appendValues(out, record);
+  out += "<h2>Check</h2>\n";
+  appendCheck(out, results);
+  out += "</main>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace CorvantSpace::tool

@@ -1,0 +1,240 @@
+#include "tools/basicdata/project.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "framework/InstanceDataManager.h"
+#include "framework/ResultCodes.h"
+#include "framework/ResultMsg.h"
+#include "string_helper/StringHelper.h"
+#include "tools/basicdata/stored_rows.h"
+#include "tools/basicdata/file_names.h"
+#include "tools/basicdata/shared_file_notice.h"
+#include "tools/basicdata/tool_output.h"
+
+namespace CorvantSpace {
+namespace tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a command waits for a busy database before it says that it waits.
+constexpr int kQuietWaitMilliseconds = 1000;
+constexpr int kDefaultWaitMilliseconds = 10000;
+
+// An answer of tryCommand(): the database stayed busy for the whole wait;
+// nothing was said and nothing was changed.
+constexpr int kStillBusy = -1;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+enum class FileState { missing, empty, present };
+
+// What is at `path`. Anything that is not plainly missing or an empty file
+// (a folder, a file without access) is "present": the framework reports it.
+FileState fileState(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(fileNamed(path), ec);
+  if (status.type() == fs::file_type::not_found) return FileState::missing;
+  if (ec) return FileState::present;
+  if (fs::is_regular_file(status)) {
+    const auto size = fs::file_size(fileNamed(path), ec);
+    if (!ec && size == 0) return FileState::empty;
+  }
+  return FileState::present;
+}
+
+// The process's database, closed again when this goes out of scope.
+class OpenDatabase {
+ public:
+  ResultMsg open(const std::string& path) {
+    ResultMsg result = InstanceDataManager::instance()->open(path);
+    m_open = result.ok();
+    return result;
+  }
+  ~OpenDatabase() {
+    if (m_open) InstanceDataManager::instance()->close();
+  }
+
+ private:
+  bool m_open = false;
+};
+
+// The database the user means: --db, else $BASICDATA_DB, else the default.
+// Refuses what no command could use as a project. Answers kExitOk or, after
+// saying why, kExitBadInput.
+int resolveDatabase(const Invocation& invocation, Project& project) {
+  std::string path = kDefaultDatabase;
+  std::string source = "--db";
+  if (invocation.databaseGiven) {
+    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
+    path = invocation.database;
+  } else if (const char* fromEnvironment = std::getenv("BASICDATA_DB");
+             fromEnvironment != nullptr && *fromEnvironment != '\0') {
+    path = fromEnvironment;
+    source = "BASICDATA_DB";
+  }
+  project.onServer = InstanceDataManager::isServerTarget(path);
+  if (path == ":memory:") {
+    return fail(kExitBadInput, source + " :memory: is refused: a database in memory vanishes when basicdata "
+                                        "ends. Give a file (./:memory: for a file of that name)");
+  }
+  if (startsWith(path, "file:")) {
+    return fail(kExitBadInput, source + " " + path + ": file: URIs are not taken; give the file's path (./" + path +
+                                   " for a file of that name)");
+  }
+  // A server URI is shown as the framework shows it: its password masked.
+  project.path = project.onServer ? InstanceDataManager::displayName(path) : path;
+  project.target = path;
+  return kExitOk;
+}
+
+// Reads the stored rows into `project`, and says on standard error what
+// another program left there: values the record cannot keep, other rows.
+ResultMsg loadProject(const Command& command, Project& project) {
+  std::vector<StoredRow> rows;
+  ResultMsg result = readStoredRows(rows);
+  if (!result.ok()) return result;
+  project.stored.reset();
+  project.foreign.clear();
+  if (rows.empty()) return result;
+  StoredRow& first = rows.front();
+  project.stored = std::move(first.record);
+  project.foreign = first.foreign;
+  if (!first.foreign.empty() && (command.needs & kWrites) == 0) {
+    note(project.path + ": another program stored values that are not numbers of their columns: " +
+         describeForeignValues(first.foreign) + "; they are shown as the record reads them");
+  }
+  if (rows.size() > 1 && (command.needs & kWholeTable) == 0) {
+    std::string ids;
+    for (std::size_t i = 1; i < rows.size() && i <= 10; ++i) {
+      if (!ids.empty()) ids += ", ";
+      ids += StringHelper::int2String(rows[i].record->id);
+    }
+    if (rows.size() > 11) ids += ", ...";
+    note(project.path + ": table " + kBasicDataTableName + " holds " + std::to_string(rows.size() - 1) +
+         " more " + (rows.size() == 2 ? "row" : "rows") + " (id " + ids +
+         ") that another program added; basicdata uses the row with id " +
+         StringHelper::int2String(project.stored->id) + " only");
+  }
+  return result;
+}
+
+// One try at the command on the open database. Answers its exit status, or
+// kStillBusy (with the framework's answer in `busy`) when the database stayed
+// busy before anything was done.
+int tryCommand(const Command& command, Invocation& invocation, Project& project, ResultMsg& busy) {
+  OpenDatabase database;
+  const ResultMsg opened = database.open(project.target);
+  if (!opened.ok()) {
+    if (opened.code == ResultCode::kBusy) {
+      busy = opened;
+      return kStillBusy;
+    }
+    return fail(kExitFailure, opened.msg);
+  }
+  if (project.onServer) project.path = InstanceDataManager::instance()->path();  // its password masked
+  if (!project.sharedFileSystemNoted) {
+    project.sharedFileSystemNoted = true;  // a second try (a busy file) says nothing again
+    noteSharedFileSystem(project.path, InstanceDataManager::instance()->sharedFileSystem());
+  }
+
+  if ((command.needs & kWrites) == 0) {
+    const ResultMsg loaded = loadProject(command, project);
+    if (!loaded.ok()) {
+      if (loaded.code == ResultCode::kBusy) {
+        busy = loaded;
+        return kStillBusy;
+      }
+      return fail(kExitFailure, loaded.msg);
+    }
+    return command.run(invocation, project);
+  }
+
+  // The load and the command's writes in one transaction: no other writer
+  // comes between them, and a failed command leaves nothing behind.
+  int status = kExitOk;
+  bool ran = false;
+  const ResultMsg result = InstanceDataManager::instance()->runInTransaction([&]() {
+    ResultMsg loaded = loadProject(command, project);
+    if (!loaded.ok()) return loaded;
+    ran = true;
+    status = command.run(invocation, project);
+    ResultMsg answer;
+    if (status != kExitOk) answer.code = ResultCode::kError;  // the command has said why
+    return answer;
+  });
+  if (ran && status != kExitOk) return status;
+  if (!result.ok()) {
+    if (!ran && result.code == ResultCode::kBusy) {
+      busy = result;
+      return kStillBusy;
+    }
+    return fail(kExitFailure, result.msg);
+  }
+  return kExitOk;
+}
+
+std::string secondsText(int milliseconds) {
+  return StringHelper::doubleTostring(milliseconds / 1000.0) + (milliseconds == 1000 ? " second" : " seconds");
+}
+
+}  // namespace
+
+int runCommand(const Command& command, Invocation& invocation) {
+  Project project;
+  if ((command.needs & kNeedsDatabase) == 0) {
+    if (command.check != nullptr) {
+      if (const int status = command.check(invocation, project); status != kExitOk) return status;
+    }
+    return command.run(invocation, project);
+  }
+
+  if (const int status = resolveDatabase(invocation, project); status != kExitOk) return status;
+  if (command.check != nullptr) {
+    if (const int status = command.check(invocation, project); status != kExitOk) return status;
+  }
+  if (!project.onServer && (command.needs & kCreatesDatabase) == 0) {
+    switch (fileState(project.target)) {
+      case FileState::missing:
+        if ((command.needs & kWrites) == 0) {
+          return fail(kExitFailure, "cannot read " + project.path +
+                                        ": no such file (set or import makes a new project)");
+        }
+        return command.run(invocation, project);  // nothing to change, and nothing to create
+      case FileState::empty:
+        return command.run(invocation, project);  // an empty file holds nothing; opening it would change it
+      case FileState::present:
+        break;
+    }
+  }
+
+  // A busy database is waited for quietly for a second, then with a word
+  // about it, up to the whole wait.
+  const int wait = invocation.timeoutMilliseconds.value_or(kDefaultWaitMilliseconds);
+  const int quiet = wait < kQuietWaitMilliseconds ? wait : kQuietWaitMilliseconds;
+  InstanceDataManager::instance()->setBusyTimeout(quiet);
+  ResultMsg busy;
+  int status = tryCommand(command, invocation, project, busy);
+  if (status == kStillBusy && wait > quiet) {
+    note("waiting for another program's write to " + project.path + " to end (up to " + secondsText(wait) +
+         ")...");
+    InstanceDataManager::instance()->setBusyTimeout(wait - quiet);
+    status = tryCommand(command, invocation, project, busy);
+  }
+  if (status == kStillBusy) {
+    return fail(kExitFailure, busy.msg + "\nbasicdata: " + project.path + " stayed busy for " + secondsText(wait) +
+                                  ": another program is writing to it. Nothing was changed. Let that program "
+                                  "finish (or close it) and run the command again, or wait longer with "
+                                  "--timeout SECONDS");
+  }
+  return status;
+}
+
+}  // namespace tool
+}  // namespace CorvantSpace

@@ -1,0 +1,384 @@
+#include "tools/basicdata/ship_sketch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "basic_data/BasicDataColumns.h"
+#include "tools/basicdata/field_catalogue.h"
+
+namespace CorvantSpace::tool {
+namespace {
+
+using Dao = BasicDataDAO;
+
+constexpr double kWidth = 1000;         // the drawing's width in SVG units
+constexpr double kProfileLeft = 80;     // room for the D arrow and BL
+constexpr double kProfileWidth = 620;   // the hull's length at most
+constexpr double kProfileMaxHeight = 240;
+constexpr double kLabelColumn = 740;    // waterline labels
+constexpr double kLabelSpacing = 12;
+constexpr double kSectionLeft = 90;
+constexpr double kSectionMaxWidth = 220;
+constexpr double kSectionMaxHeight = 140;
+constexpr double kListLeft = 420;       // what is not drawn
+
+// A coordinate for the SVG text: two decimals at most, no trailing zeros.
+// Coordinates stay within a million units either way (a wild value draws
+// off the picture rather than making an unreadable number).
+std::string n(double value) {
+  if (!std::isfinite(value)) value = 0;
+  value = std::max(-1e6, std::min(1e6, value));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::string text = buffer;
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
+  return text;
+}
+
+std::string escapeXml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The stored value's text and unit: "11.5 m".
+std::string shown(const Dao& record, double Dao::*member) {
+  return valueWithUnit(record, *basicDataColumnOf(member));
+}
+const char* nameOf(double Dao::*member) { return basicDataColumnOf(member)->name; }
+
+class Svg {
+ public:
+  void line(double x1, double y1, double x2, double y2, const char* colour, double width,
+            const char* extra = "") {
+    m_body += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
+              "\" stroke=\"" + colour + "\" stroke-width=\"" + n(width) + "\"" + extra + "/>\n";
+  }
+  void text(double x, double y, const std::string& content, const char* anchor, const char* colour,
+            double size = 10) {
+    // A white halo keeps text legible where it crosses a line.
+    m_body += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(size) + "\" text-anchor=\"" + anchor +
+              "\" fill=\"" + colour + "\" stroke=\"#ffffff\" stroke-width=\"2.5\" stroke-opacity=\"0.8\"" +
+              " paint-order=\"stroke\">" + escapeXml(content) + "</text>\n";
+  }
+  void raw(const std::string& element) { m_body += element; }
+
+  // A dimension line with an arrowhead at each end.
+  void arrow(double x1, double y1, double x2, double y2) {
+    line(x1, y1, x2, y2, kSketchDimensionColour, 0.8);
+    head(x1, y1, x2, y2);
+    head(x2, y2, x1, y1);
+  }
+
+  // A bar `metres` long at `scale` px/m, labelled.
+  void scaleBar(double x, double y, double scale) {
+    static const double kSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500};
+    double step = kSteps[0];
+    for (double candidate : kSteps) {
+      step = candidate;
+      if (candidate * scale >= 50) break;
+    }
+    const double length = step * scale;
+    m_body += "<rect x=\"" + n(x) + "\" y=\"" + n(y - 3) + "\" width=\"" + n(length / 2) +
+              "\" height=\"3\" fill=\"" + kSketchDimensionColour + "\"/>\n";
+    m_body += "<rect x=\"" + n(x + length / 2) + "\" y=\"" + n(y - 3) + "\" width=\"" + n(length / 2) +
+              "\" height=\"3\" fill=\"none\" stroke=\"" + kSketchDimensionColour + "\" stroke-width=\"0.6\"/>\n";
+    text(x, y + 10, "0", "middle", kSketchDimensionColour, 8);
+    text(x + length, y + 10, n(step) + " m", "middle", kSketchDimensionColour, 8);
+  }
+
+  const std::string& body() const { return m_body; }
+
+ private:
+  void head(double x, double y, double fromX, double fromY) {
+    const double dx = fromX - x;
+    const double dy = fromY - y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0) return;
+    const double ux = dx / length;
+    const double uy = dy / length;
+    const double size = 5;
+    const double px = x + ux * size;
+    const double py = y + uy * size;
+    m_body += "<polygon points=\"" + n(x) + "," + n(y) + " " + n(px - uy * 2) + "," + n(py + ux * 2) + " " +
+              n(px + uy * 2) + "," + n(py - ux * 2) + "\" fill=\"" + kSketchDimensionColour + "\"/>\n";
+  }
+
+  std::string m_body;
+};
+
+// Where a draught is drawn: across the whole profile, or as a mark at one
+// end.
+enum class Place { Level, AtAP, AtFP };
+
+Place placeOf(const BasicDataColumn& column) {
+  if (&column == basicDataColumnOf(&Dao::CMinimumDraughtAP_49)) return Place::AtAP;
+  if (&column == basicDataColumnOf(&Dao::CMinimumDraughtFP_49) ||
+      &column == basicDataColumnOf(&Dao::CFPMinDraught_1) ||
+      &column == basicDataColumnOf(&Dao::CFPSlamDraughtEmpty_1) ||
+      &column == basicDataColumnOf(&Dao::CFPSlamDraughtFull_1)) {
+    return Place::AtFP;
+  }
+  return Place::Level;
+}
+
+struct Label {
+  double lineY;   // the height of the line it names, in px
+  double startX;  // where its leader starts
+  std::string text;
+};
+
+}  // namespace
+
+Sketch drawShip(const BasicDataDAO& record, bool standalone) {
+  Sketch sketch;
+  Svg svg;
+  // Only a finite positive value can be drawn; anything else counts as 0
+  // here (and `check` says what is wrong with it).
+  auto drawable = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
+  const double lpp = drawable(record.CLPP_1);
+  const double loa = drawable(record.CLengthOverall_1);
+  const double lwl = drawable(record.CLWL_1);
+  const double depth = drawable(record.CMouldedDepth_1);
+  const double breadth = drawable(record.CMouldedBreadth_1);
+  const double draught = drawable(record.CDesignDraught_1);
+  auto notEntered = [&sketch, &record](double Dao::*member) {
+    sketch.notDrawn.push_back(std::string(nameOf(member)) +
+                              (record.*member == 0 ? " (not entered)" : " (" + shown(record, member) + " cannot be drawn)"));
+  };
+
+  double bottom = 20;  // the lowest point drawn so far, in px
+
+  // ---- Profile -------------------------------------------------------------
+  const double anyLength = loa > 0 ? loa : lwl > 0 ? lwl : lpp;
+  const bool profile = depth > 0 && anyLength > 0;
+  if (!profile) {
+    sketch.notDrawn.push_back(
+        "profile (needs CMouldedDepth_1 and one of CLengthOverall_1, CLWL_1, CLPP_1)");
+  }
+  std::vector<Label> labels;
+  if (profile) {
+    // Lengths along the ship from the AP, forward positive.
+    double aftEnd = 0;
+    double foreEnd = anyLength;
+    if (lpp > 0) {
+      foreEnd = lpp;
+      if (loa > lpp) {
+        aftEnd = -0.4 * (loa - lpp);
+        foreEnd = lpp + 0.6 * (loa - lpp);
+      } else if (lwl > lpp) {
+        aftEnd = -(lwl - lpp);
+      }
+    }
+    const double length = foreEnd - aftEnd;
+    const double scale = std::min(kProfileWidth / length, kProfileMaxHeight / depth);
+    const double deckY = 52;
+    const double baseY = deckY + depth * scale;
+    auto px = [&](double x) { return kProfileLeft + (x - aftEnd) * scale; };
+    auto py = [&](double y) { return baseY - y * scale; };
+    const double left = px(aftEnd);
+    const double right = px(foreEnd);
+
+    svg.text(left, 14, "Profile", "start", "#000000", 11);
+
+    // The hull: flat deck, raked stem with a rounded forefoot, flat bottom,
+    // a cut-up stern and a transom.
+    const double l = length;
+    std::string path = "M" + n(px(aftEnd)) + " " + n(py(depth)) + " L" + n(px(foreEnd)) + " " + n(py(depth)) +
+                       " Q" + n(px(foreEnd)) + " " + n(py(0.4 * depth)) + " " + n(px(foreEnd - 0.03 * l)) + " " +
+                       n(py(0.12 * depth)) + " Q" + n(px(foreEnd - 0.05 * l)) + " " + n(py(0)) + " " +
+                       n(px(foreEnd - 0.08 * l)) + " " + n(py(0)) + " L" + n(px(aftEnd + 0.07 * l)) + " " + n(py(0)) +
+                       " Q" + n(px(aftEnd + 0.02 * l)) + " " + n(py(0.05 * depth)) + " " + n(px(aftEnd + 0.01 * l)) +
+                       " " + n(py(0.55 * depth)) + " L" + n(px(aftEnd)) + " " + n(py(0.62 * depth)) + " Z";
+    svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
+            "\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n");
+    // Deck and bottom again as crisp straight lines.
+    svg.line(left, py(depth), right, py(depth), kSketchHullColour, 1.5, " shape-rendering=\"crispEdges\"");
+
+    // Baseline.
+    svg.line(left - 14, baseY, right + 14, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
+    svg.text(left - 16, baseY + 3, "BL", "end", "#000000", 9);
+
+    // AP, FP and L_pp.
+    if (lpp > 0) {
+      for (const auto& [x, name] : {std::pair<double, const char*>{0.0, "AP"}, {lpp, "FP"}}) {
+        svg.line(px(x), py(depth) - 8, px(x), baseY + 30, kSketchHullColour, 0.8, " stroke-dasharray=\"6 2 1 2\"");
+        svg.text(px(x) + 3, baseY + 12, name, "start", "#000000", 9);
+      }
+      svg.arrow(px(0), baseY + 24, px(lpp), baseY + 24);
+      svg.text((px(0) + px(lpp)) / 2, baseY + 36, "Lpp " + shown(record, &Dao::CLPP_1), "middle",
+               kSketchDimensionColour);
+    } else {
+      sketch.notDrawn.push_back("AP, FP and the Lpp arrow (needs CLPP_1)");
+    }
+
+    // L_OA above the deck.
+    if (loa > 0) {
+      const double y = py(depth) - 18;
+      svg.line(left, py(depth) - 2, left, y - 4, kSketchDimensionColour, 0.5);
+      svg.line(right, py(depth) - 2, right, y - 4, kSketchDimensionColour, 0.5);
+      svg.arrow(left, y, right, y);
+      svg.text((left + right) / 2, y - 4, "LOA " + shown(record, &Dao::CLengthOverall_1), "middle",
+               kSketchDimensionColour);
+    } else {
+      notEntered(&Dao::CLengthOverall_1);
+    }
+
+    // D aft of the hull.
+    const double dX = left - 30;
+    svg.arrow(dX, baseY, dX, py(depth));
+    svg.text(dX - 4, (baseY + py(depth)) / 2 + 3, "D " + shown(record, &Dao::CMouldedDepth_1), "end",
+             kSketchDimensionColour);
+
+    // A waterline for each entered draught.
+    for (const BasicDataColumn* column : columnsOfGroup(BasicDataGroup::Draughts)) {
+      const double value = record.*(column->realMember);
+      if (value == 0) {
+        sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
+        continue;
+      }
+      if (drawable(value) == 0) {
+        sketch.notDrawn.push_back(std::string(column->name) + " (" + valueWithUnit(record, *column) +
+                                  " cannot be drawn)");
+        continue;
+      }
+      const Place place = placeOf(*column);
+      if (place != Place::Level && lpp <= 0) {
+        sketch.notDrawn.push_back(std::string(column->name) + " (needs CLPP_1 to place it)");
+        continue;
+      }
+      const double y = py(value);
+      double endX = right + 8;
+      if (place == Place::Level) {
+        const bool damaged = column == basicDataColumnOf(&Dao::CDeepestEquilibriumWaterline_49);
+        svg.line(left - 8, y, endX, y, kSketchWaterlineColour, 1.5,
+                 damaged ? " stroke-dasharray=\"8 4\"" : " shape-rendering=\"crispEdges\"");
+      } else {
+        const double x = px(place == Place::AtAP ? 0.0 : lpp);
+        const double half = std::max(6.0, 0.04 * length * scale);
+        svg.line(x - half, y, x + half, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
+        endX = x + half;
+      }
+      const std::string label = std::string(column->name) + " " + valueWithUnit(record, *column);
+      if (place == Place::AtAP) {
+        // Named beside its mark: a leader to the right would cross the hull.
+        svg.text(endX + 3, y - 3, label, "start", kSketchWaterlineColour, 9);
+        continue;
+      }
+      labels.push_back({y, endX, label});
+    }
+    // Labels in a column to the right, top down, never closer than one line.
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.lineY < b.lineY; });
+    double previous = -1e9;
+    for (const Label& label : labels) {
+      const double y = std::max(label.lineY, previous + kLabelSpacing);
+      previous = y;
+      svg.line(label.startX, label.lineY, kLabelColumn - 4, y, kSketchWaterlineColour, 0.5);
+      svg.text(kLabelColumn, y + 3, label.text, "start", kSketchWaterlineColour);
+      bottom = std::max(bottom, y + 6);
+    }
+    svg.scaleBar(left, baseY + 52, scale);
+    bottom = std::max(bottom, baseY + 64);
+  } else {
+    for (const BasicDataColumn* column : columnsOfGroup(BasicDataGroup::Draughts)) {
+      if (record.*(column->realMember) == 0) {
+        sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
+      } else {
+        sketch.notDrawn.push_back(std::string(column->name) + " (no profile to draw it on)");
+      }
+    }
+  }
+
+  // ---- Midship section -------------------------------------------------------
+  const double sectionTop = bottom + 24;
+  double listTop = sectionTop;
+  if (breadth > 0 && depth > 0) {
+    const double scale = std::min(kSectionMaxWidth / breadth, kSectionMaxHeight / depth);
+    const double deckY = sectionTop + 30;
+    const double baseY = deckY + depth * scale;
+    const double left = kSectionLeft;
+    const double right = left + breadth * scale;
+    const double centre = (left + right) / 2;
+    const double radius = 0.1 * std::min(breadth, depth) * scale;
+    svg.text(left, sectionTop, "Midship section", "start", "#000000", 11);
+    const std::string path = "M" + n(left) + " " + n(deckY) + " L" + n(left) + " " + n(baseY - radius) + " Q" +
+                             n(left) + " " + n(baseY) + " " + n(left + radius) + " " + n(baseY) + " L" +
+                             n(right - radius) + " " + n(baseY) + " Q" + n(right) + " " + n(baseY) + " " + n(right) +
+                             " " + n(baseY - radius) + " L" + n(right) + " " + n(deckY) + " Z";
+    svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
+            "\" stroke-width=\"1.5\" shape-rendering=\"crispEdges\"/>\n");
+    svg.line(centre, deckY - 10, centre, baseY + 10, kSketchHullColour, 0.6, " stroke-dasharray=\"8 2 2 2\"");
+    svg.text(centre + 3, baseY + 10, "CL", "start", "#000000", 8);
+    svg.line(left - 12, baseY, right + 12, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
+    // B above the deck, D on the right.
+    svg.arrow(left, deckY - 12, right, deckY - 12);
+    svg.text(centre, deckY - 16, "B " + shown(record, &Dao::CMouldedBreadth_1), "middle", kSketchDimensionColour);
+    svg.arrow(right + 22, baseY, right + 22, deckY);
+    svg.text(right + 26, (baseY + deckY) / 2 + 3, "D " + shown(record, &Dao::CMouldedDepth_1), "start",
+             kSketchDimensionColour);
+    if (draught > 0) {
+      const double y = baseY - draught * scale;
+      svg.line(left - 8, y, right + 8, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
+      svg.arrow(left - 22, baseY, left - 22, y);
+      svg.text(left - 26, (baseY + y) / 2 + 3, "T " + shown(record, &Dao::CDesignDraught_1), "end",
+               kSketchWaterlineColour);
+    } else {
+      sketch.notDrawn.push_back("design waterline of the section (needs CDesignDraught_1)");
+    }
+    svg.scaleBar(left, baseY + 28, scale);
+    bottom = baseY + 40;
+    listTop = sectionTop;
+  } else {
+    sketch.notDrawn.push_back("midship section (needs CMouldedBreadth_1 and CMouldedDepth_1)");
+    if (breadth == 0) notEntered(&Dao::CMouldedBreadth_1);
+  }
+  if (depth == 0) notEntered(&Dao::CMouldedDepth_1);
+
+  // ---- What is not drawn -----------------------------------------------------
+  const double listLeft = breadth > 0 && depth > 0 ? kListLeft : 20;
+  double y = listTop;
+  if (sketch.notDrawn.empty()) {
+    svg.text(listLeft, y, "Everything the drawing shows is entered.", "start", "#000000", 10);
+    y += 14;
+  } else {
+    svg.text(listLeft, y, "Not drawn:", "start", "#000000", 11);
+    y += 14;
+    for (const std::string& item : sketch.notDrawn) {
+      svg.text(listLeft, y, item, "start", "#444444", 9);
+      y += 11;
+    }
+  }
+  bottom = std::max(bottom, y);
+  svg.text(kWidth - 10, bottom + 8, "Hull lines schematic; lengths, heights and marks to scale.", "end",
+           kSketchDimensionColour, 8);
+  bottom += 14;
+
+  std::string out;
+  if (standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg";
+  if (standalone) out += " xmlns=\"http://www.w3.org/2000/svg\"";
+  out += " width=\"" + n(kWidth) + "\" height=\"" + n(std::ceil(bottom)) + "\" viewBox=\"0 0 " + n(kWidth) + " " +
+         n(std::ceil(bottom)) + "\" font-family=\"sans-serif\" class=\"ship-sketch\">\n";
+  out += "<title>Ship sketch from the basic data</title>\n";
+  out += "<rect x=\"0\" y=\"0\" width=\"" + n(kWidth) + "\" height=\"" + n(std::ceil(bottom)) +
+         "\" fill=\"#ffffff\"/>\n";
+  out += svg.body();
+  out += "</svg>\n";
+  sketch.svg = std::move(out);
+  return sketch;
+}
+
+}  // namespace CorvantSpace::tool
