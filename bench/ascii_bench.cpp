@@ -37,7 +37,7 @@
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;
-using corvant_bench::TextKind;
+using CorvantSpace::testing::TextKind;
 
 namespace {
 
@@ -59,7 +59,7 @@ const std::string& text(TextKind kind, std::size_t size) {
   static std::map<std::pair<int, std::size_t>, std::string> texts;
   auto key = std::make_pair(static_cast<int>(kind), size);
   auto found = texts.find(key);
-  if (found == texts.end()) found = texts.emplace(key, corvant_bench::makeText(kind, size)).first;
+  if (found == texts.end()) found = texts.emplace(key, CorvantSpace::testing::makeText(kind, size)).first;
   return found->second;
 }
 
@@ -72,7 +72,7 @@ const std::string& paddedText(TextKind kind, std::size_t size) {
   if (found == texts.end()) {
     const std::size_t pad = size / 8;
     std::string padded(pad, ' ');
-    padded += corvant_bench::makeText(kind, size - 2 * pad);
+    padded += CorvantSpace::testing::makeText(kind, size - 2 * pad);
     padded.append(pad, ' ');
     found = texts.emplace(key, std::move(padded)).first;
   }
@@ -87,7 +87,7 @@ using Body = std::function<void(benchmark::State&, const std::string&)>;
 
 void add(const std::string& member, const std::string& impl, TextKind kind, std::size_t size,
          const std::string& (*input)(TextKind, std::size_t), Body body) {
-  const std::string name = "BM_" + member + "_" + impl + "/" + corvant_bench::textKindName(kind) + "/" + sizeName(size);
+  const std::string name = "BM_" + member + "_" + impl + "/" + CorvantSpace::testing::textKindName(kind) + "/" + sizeName(size);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
     const std::string& in = input(kind, size);
     body(state, in);
@@ -276,7 +276,7 @@ const std::string& hexText(TextKind kind, std::size_t size) {
   auto key = std::make_pair(static_cast<int>(kind), size);
   auto found = texts.find(key);
   if (found == texts.end()) {
-    found = texts.emplace(key, absl::BytesToHexString(corvant_bench::makeText(kind, size / 2))).first;
+    found = texts.emplace(key, absl::BytesToHexString(CorvantSpace::testing::makeText(kind, size / 2))).first;
   }
   return found->second;
 }
@@ -285,7 +285,7 @@ void registerHex() {
   // StringToHex also writes its text and a newline to standard output; that
   // goes to the null device while the loop runs.
   forAll("StringToHex", "StringHelper", text, [](benchmark::State& state, const std::string& in) {
-    corvant_bench::QuietStdout quiet;
+    CorvantSpace::testing::QuietStdout quiet;
     for (auto _ : state) {
       std::string out = StringHelper::StringToHex(in);
       benchmark::DoNotOptimize(out.data());

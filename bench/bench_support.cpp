@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-namespace corvant_bench {
+namespace CorvantSpace::testing {
 
 QuietStdout::QuietStdout() {
   std::cout.flush();
@@ -126,4 +126,4 @@ std::string makeText(TextKind kind, std::size_t size) {
   return text;
 }
 
-}  // namespace corvant_bench
+}  // namespace CorvantSpace::testing

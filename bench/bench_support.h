@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace corvant_bench {
+namespace CorvantSpace::testing {
 
 // While it lives, file descriptor 1 (and so std::cout and stdout) writes to
 // the null device; the old target comes back when it goes. Pending output is
@@ -39,6 +39,6 @@ const char* textKindName(TextKind kind);
 // text.
 std::string makeText(TextKind kind, std::size_t size);
 
-}  // namespace corvant_bench
+}  // namespace CorvantSpace::testing
 
 #endif  // CORVANT_BENCH_BENCH_SUPPORT_H

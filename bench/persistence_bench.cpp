@@ -198,7 +198,7 @@ bool rawFindById(RawStore& store, int id, RawBasicData& row) {
 // row: "framework.db" open in the process's InstanceDataManager, "raw.db"
 // open in a RawStore. Made on first use, removed at exit.
 struct Databases {
-  corvant_test::TempDir folder;
+  CorvantSpace::testing::TempDir folder;
   RawStore raw;
   RawBasicData rawRecord{};
   int storedId = 0;

@@ -7,7 +7,7 @@
 
 #include "framework/RecordPool.h"
 #include "framework/StoreAccess.h"
-#include "framework/StoreFactory.h"
+#include "framework/store_factory.h"
 #include "framework/target_text.h"
 
 namespace CorvantSpace {

@@ -1,7 +1,7 @@
 // Store: what the framework asks of a database, whichever one it is.
 //
 // Internal to the persistence framework and its stores. InstanceDataManager
-// owns one Store at a time (made by makeStore, see StoreFactory.h) and calls
+// owns one Store at a time (made by makeStore, see store_factory.h) and calls
 // it only while it holds its own lock, so a store is used by one thread at a
 // time and needs no lock of its own. The SQLite store is built into the
 // persistence library; the PostgreSQL store lives in a module of its own,

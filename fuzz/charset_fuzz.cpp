@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/fuzz_check.h"
 #include "string_helper/StringHelper.h"
 
 #if CORVANT_FUZZ_WITH_ICU
@@ -25,7 +25,7 @@
 #endif
 
 using CorvantSpace::StringHelper;
-using corvant_fuzz::escaped;
+using CorvantSpace::testing::escaped;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/fuzz_check.h"
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/fuzz_check.h"
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;
-using corvant_fuzz::escaped;
+using CorvantSpace::testing::escaped;
 
 namespace {
 

@@ -19,7 +19,7 @@ list(TRANSFORM _corvant_fuzz_sources REPLACE "_fuzz\\.cpp$" "" OUTPUT_VARIABLE C
 function(corvant_fuzz_extra_sources name out)
   set(sources "")
   if(name STREQUAL "real_text")
-    list(APPEND sources "${PROJECT_SOURCE_DIR}/framework/RealText.cpp")
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/framework/real_text.cpp")
   endif()
   if(name STREQUAL "target_text")
     list(APPEND sources "${PROJECT_SOURCE_DIR}/framework/target_text.cpp")

@@ -1,5 +1,5 @@
 // The text of a REAL column value as the framework's store writes it
-// (framework/RealText.cpp, compiled in) against its definition,
+// (framework/real_text.cpp, compiled in) against its definition,
 // std::to_chars: on every 8 bytes of the input taken as a double, and on
 // values of few decimals (n / 10^k), the quick path's own ground, with their
 // neighbours; those of fewer than 16 digits and at most 22 decimals must take
@@ -11,14 +11,14 @@
 #include <cstring>
 #include <string>
 
-#include "framework/RealText.h"
-#include "fuzz/FuzzCheck.h"
+#include "framework/real_text.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 void checkOne(double value) {
-  char ours[CorvantSpace::kRealTextCapacity];
-  char* end = CorvantSpace::writeRealText(ours, value);
+  char ours[CorvantSpace::internal::kRealTextCapacity];
+  char* end = CorvantSpace::internal::writeRealText(ours, value);
   char reference[64];
   auto result = std::to_chars(reference, reference + sizeof reference, value);
   const std::string a(ours, end);
@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Fewer than 16 digits and at most 22 decimals: the quick path's own
     // ground, which it must serve itself rather than hand to std::to_chars.
     if (few != 0 && k <= 22) {
-      char quick[CorvantSpace::kRealTextCapacity];
+      char quick[CorvantSpace::internal::kRealTextCapacity];
       char bits[64];
       std::snprintf(bits, sizeof bits, "%a", few);
-      FUZZ_CHECK(CorvantSpace::writeShortRealText(quick, few) != nullptr,
+      FUZZ_CHECK(CorvantSpace::internal::writeShortRealText(quick, few) != nullptr,
                  std::string("value ") + bits + " did not take the quick path");
     }
     checkOne(std::nextafter(few, 0.0));

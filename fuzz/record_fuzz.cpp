@@ -25,10 +25,10 @@
 #include "basic_data/BasicDataDAO.h"
 #include "basic_data/BasicDataMapper.h"
 #include "framework/Mapper.h"
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/fuzz_check.h"
 
 using namespace CorvantSpace;
-using corvant_fuzz::escaped;
+using CorvantSpace::testing::escaped;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/fuzz_check.h"
 
 namespace fs = std::filesystem;
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "framework/target_text.h"
-#include "fuzz/FuzzCheck.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-using corvant_fuzz::escaped;
+using CorvantSpace::testing::escaped;
 
 // libpq's options of `uri` that it sets; false when it refuses the URI.
 bool libpqOptions(const std::string& uri, std::map<std::string, std::string>& options) {

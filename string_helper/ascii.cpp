@@ -135,8 +135,8 @@ int StringHelper::lastCharIndex(std::string text, char c) {
 }
 
 bool StringHelper::isSubStr(std::string text, std::string part) {
-  detail::ByteSearcher searcher(part.data(), part.size());
-  return searcher.find(text.data(), text.size(), 0) != detail::ByteSearcher::npos;
+  internal::ByteSearcher searcher(part.data(), part.size());
+  return searcher.find(text.data(), text.size(), 0) != internal::ByteSearcher::npos;
 }
 
 bool StringHelper::stringStartWith(std::string text, std::string prefix) {

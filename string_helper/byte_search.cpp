@@ -4,7 +4,7 @@
 #include <cstring>
 
 namespace CorvantSpace {
-namespace detail {
+namespace internal {
 
 namespace {
 
@@ -70,5 +70,5 @@ std::size_t ByteSearcher::findWithAutomaton(const char* text, std::size_t size,
   return npos;
 }
 
-}  // namespace detail
+}  // namespace internal
 }  // namespace CorvantSpace

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace CorvantSpace {
-namespace detail {
+namespace internal {
 
 class ByteSearcher {
  public:
@@ -39,7 +39,7 @@ class ByteSearcher {
   std::vector<std::size_t> m_failure;
 };
 
-}  // namespace detail
+}  // namespace internal
 }  // namespace CorvantSpace
 
 #endif  // CORVANT_STRING_HELPER_BYTE_SEARCH_H

@@ -1,5 +1,5 @@
 // StringHelper: character sets. The ANSI code page and its conversions sit
-// behind the platform seam (platform::ansiToUtf8, platform::utf8ToAnsi).
+// behind the platform seam (internal::platform::ansiToUtf8, internal::platform::utf8ToAnsi).
 #include <cstring>
 #include <string>
 
@@ -22,25 +22,25 @@ void deliver(const std::string& converted, char* buffer) {
 
 std::string StringHelper::GBKToUTF8(const std::string& text) {
   std::string out;
-  platform::ansiToUtf8(text.c_str(), textLength(text), out);
+  internal::platform::ansiToUtf8(text.c_str(), textLength(text), out);
   return out;
 }
 
 void StringHelper::GBKToUTF8(char*& text) {
   std::string out;  // the whole result first: the buffer is written only at the end
-  platform::ansiToUtf8(text, std::strlen(text), out);
+  internal::platform::ansiToUtf8(text, std::strlen(text), out);
   deliver(out, text);
 }
 
 std::string StringHelper::UTF8ToGBK(const std::string& text) {
   std::string out;
-  platform::utf8ToAnsi(text.c_str(), textLength(text), out);
+  internal::platform::utf8ToAnsi(text.c_str(), textLength(text), out);
   return out;
 }
 
 void StringHelper::UTF8ToGBK(char*& text) {
   std::string out;
-  platform::utf8ToAnsi(text, std::strlen(text), out);
+  internal::platform::utf8ToAnsi(text, std::strlen(text), out);
   deliver(out, text);
 }
 

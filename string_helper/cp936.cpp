@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace CorvantSpace {
-namespace cp936 {
+namespace internal {
 
 namespace {
 
@@ -284,5 +284,5 @@ void fromUtf8(const char* text, std::size_t n, std::string& out) {
   out.resize(static_cast<std::size_t>(d - &out[0]));
 }
 
-}  // namespace cp936
+}  // namespace internal
 }  // namespace CorvantSpace

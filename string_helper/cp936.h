@@ -14,7 +14,7 @@
 #include <string>
 
 namespace CorvantSpace {
-namespace cp936 {
+namespace internal {
 
 // What a lead byte that has no trail byte after it decodes to: U+003F "?",
 // the code page's Unicode default character (as Wine 8 gives it too). Only
@@ -37,7 +37,7 @@ void toUtf8(const char* text, std::size_t n, std::string& out);
 // character ("??"). Never more bytes than the input.
 void fromUtf8(const char* text, std::size_t n, std::string& out);
 
-}  // namespace cp936
+}  // namespace internal
 }  // namespace CorvantSpace
 
 #endif  // CORVANT_STRING_HELPER_CP936_H

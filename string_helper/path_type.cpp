@@ -13,11 +13,11 @@ int StringHelper::pathType(std::string path) {
   int code = -2;
   const char* line = "error, doesn't exist";
   // The path goes to the status call exactly as given, up to its first NUL.
-  if (platform::fileTypeBits(path.c_str(), typeBits)) {
-    if ((typeBits & platform::kDirectoryBit) != 0) {
+  if (internal::platform::fileTypeBits(path.c_str(), typeBits)) {
+    if ((typeBits & internal::platform::kDirectoryBit) != 0) {
       code = 0;
       line = "it's a directory";
-    } else if ((typeBits & platform::kRegularFileBit) != 0) {
+    } else if ((typeBits & internal::platform::kRegularFileBit) != 0) {
       code = 1;
       line = "it's a file";
     } else {

@@ -67,9 +67,9 @@ void StringHelper::string_replace(std::string& text, const std::string& search,
   const char* const in = text.data();
   const std::size_t n = text.size();
 
-  detail::ByteSearcher searcher(search.data(), m);
+  internal::ByteSearcher searcher(search.data(), m);
   std::size_t hit = searcher.find(in, n, 0);
-  if (hit == detail::ByteSearcher::npos) return;
+  if (hit == internal::ByteSearcher::npos) return;
 
   // Built out of place, then swapped in: if memory runs out on the way the
   // caller's text is as it was. The result is never longer than the text
@@ -83,7 +83,7 @@ void StringHelper::string_replace(std::string& text, const std::string& search,
     result.append(replacement);
     done = hit + m;
     hit = searcher.find(in, n, done);
-  } while (hit != detail::ByteSearcher::npos);
+  } while (hit != internal::ByteSearcher::npos);
   result.append(in + done, n - done);
   text.swap(result);
 }

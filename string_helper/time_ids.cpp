@@ -8,7 +8,7 @@
 #include "string_helper/StringHelper.h"
 
 namespace CorvantSpace {
-namespace time_ids {
+namespace internal {
 
 namespace {
 
@@ -134,18 +134,18 @@ std::string currTimeFrom(int selector, ClockSource clock) {
   return shapeTimeText(selector, local, now.milliseconds);
 }
 
-}  // namespace time_ids
+}  // namespace internal
 
 std::string StringHelper::createGUID() {
-  return time_ids::createGuidFrom(&platform::newGuid);
+  return internal::createGuidFrom(&internal::platform::newGuid);
 }
 
 std::string StringHelper::currTimeStr(int selector) {
-  return time_ids::currTimeFrom(selector, &platform::readClock);
+  return internal::currTimeFrom(selector, &internal::platform::readClock);
 }
 
 std::string StringHelper::dateTo(int days) {
-  return time_ids::dateFrom(platform::readClock().seconds, days);
+  return internal::dateFrom(internal::platform::readClock().seconds, days);
 }
 
 }  // namespace CorvantSpace

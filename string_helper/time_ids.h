@@ -11,7 +11,7 @@
 #include "string_helper/platform/platform.h"
 
 namespace CorvantSpace {
-namespace time_ids {
+namespace internal {
 
 // The currTimeStr text of `selector` for one reading: `local` is its
 // broken-down local time, `milliseconds` (0 to 999) its part of a second.
@@ -41,7 +41,7 @@ std::string guidText(const platform::GuidFields& guid);
 using GuidSource = bool (*)(platform::GuidFields&);
 std::string createGuidFrom(GuidSource source);
 
-}  // namespace time_ids
+}  // namespace internal
 }  // namespace CorvantSpace
 
 #endif  // CORVANT_STRING_HELPER_TIME_IDS_H

@@ -411,7 +411,7 @@ void times(Lines& out) {
                               decimal(r.milliseconds);
     for (int selector = -1; selector <= 9; ++selector) {
       out.add("shapeTimeText", input + " " + decimal(selector),
-              hexOf(CorvantSpace::time_ids::shapeTimeText(selector, local, r.milliseconds)));
+              hexOf(CorvantSpace::internal::shapeTimeText(selector, local, r.milliseconds)));
     }
   }
   // Dates whole days away from fixed instants, in the zone both builds run
@@ -420,13 +420,13 @@ void times(Lines& out) {
   for (std::int64_t now : instants) {
     for (int days : {0, 1, -1, 7, -7, 30, 365, -365, 3650, -3650, 24855}) {
       out.add("dateFrom", decimal(now) + " " + decimal(days),
-              hexOf(CorvantSpace::time_ids::dateFrom(now, days)));
+              hexOf(CorvantSpace::internal::dateFrom(now, days)));
     }
   }
   // Fixed GUIDs as text.
   Sequence random(0x6775696473ull);
   for (int i = 0; i < 64; ++i) {
-    CorvantSpace::platform::GuidFields g{};
+    CorvantSpace::internal::platform::GuidFields g{};
     const std::uint64_t a = random.next();
     const std::uint64_t b = i == 0 ? 0 : (i == 1 ? ~0ull : random.next());
     g.data1 = static_cast<std::uint32_t>(i == 0 ? 0 : (i == 1 ? ~0u : a >> 32));
@@ -434,7 +434,7 @@ void times(Lines& out) {
     g.data3 = static_cast<std::uint16_t>(i == 0 ? 0 : (i == 1 ? 0xFFFF : a));
     for (int j = 0; j < 8; ++j) g.data4[j] = static_cast<std::uint8_t>(b >> (8 * j));
     std::string input = hexOf64(a) + hexOf64(b);
-    out.add("guidText", input, hexOf(CorvantSpace::time_ids::guidText(g)));
+    out.add("guidText", input, hexOf(CorvantSpace::internal::guidText(g)));
   }
 }
 

@@ -12,7 +12,7 @@
 
 #include "string_helper/StringHelper.h"
 #include "tests/test_support/bytes.h"
-#include "tests/test_support/text_random.h"
+#include "tests/test_support/TextRandom.h"
 
 using CorvantSpace::StringHelper;
 
@@ -88,8 +88,8 @@ void expectPlainTrims(const std::string& in) {
 }  // namespace
 
 TEST(TrimTest, MatchesAPlainScan) {
-  corvant_test::TextRandom random(11);
-  const std::string alphabet = corvant_test::edgeAlphabet() + "    ";
+  CorvantSpace::testing::TextRandom random(11);
+  const std::string alphabet = CorvantSpace::testing::edgeAlphabet() + "    ";
   for (int round = 0; round < 20000; ++round) {
     expectPlainTrims(random.upTo(alphabet, 24));
   }
@@ -113,7 +113,7 @@ TEST(TrimTest, OneOtherByteInARunOfSpaces) {
 // Runs of 0 to 40 spaces at both ends around random middles, which may hold
 // spaces and the bytes next to 0x20.
 TEST(TrimTest, RandomRunsAroundRandomMiddles) {
-  corvant_test::TextRandom random(29);
+  CorvantSpace::testing::TextRandom random(29);
   const std::string alphabet = std::string("  \x1f\x21\t\n\xa0x", 9) + std::string(1, '\0');
   for (int round = 0; round < 20000; ++round) {
     const std::string in = std::string(random.below(41), ' ') + random.upTo(alphabet, 30) +
@@ -230,8 +230,8 @@ TEST(SearchTest, CharIndexCases) {
 }
 
 TEST(SearchTest, CharIndexMatchesFindAndRfind) {
-  corvant_test::TextRandom random(12);
-  const std::string alphabet = corvant_test::edgeAlphabet();
+  CorvantSpace::testing::TextRandom random(12);
+  const std::string alphabet = CorvantSpace::testing::edgeAlphabet();
   for (int round = 0; round < 20000; ++round) {
     // Lengths around the eight-byte steps of the reverse scan.
     const std::string text = random.upTo(alphabet + std::string(20, 'q'), 70);
@@ -276,9 +276,9 @@ TEST(SearchTest, TwoStringCases) {
 }
 
 TEST(SearchTest, TwoStringMatchesStdString) {
-  corvant_test::TextRandom random(13);
+  CorvantSpace::testing::TextRandom random(13);
   const std::string small = "ab";
-  const std::string edge = corvant_test::edgeAlphabet();
+  const std::string edge = CorvantSpace::testing::edgeAlphabet();
   for (int round = 0; round < 40000; ++round) {
     const std::string& alphabet = round % 2 ? small : edge;
     const std::string text = random.upTo(alphabet, round % 4 < 2 ? 30 : 400);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "string_helper/StringHelper.h"
-#include "tests/test_support/AnsiCodePage.h"
+#include "tests/test_support/ansi_code_page.h"
 
 using CorvantSpace::StringHelper;
 

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/test_support/AnsiCodePage.h"
-#include "tests/test_support/MalformedUtf8Cases.h"
+#include "tests/test_support/ansi_code_page.h"
+#include "tests/test_support/malformed_utf8_cases.h"
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;
@@ -336,7 +336,7 @@ std::string squeezeQuestionMarks(const std::string& s) {
 // well-formed text around it stays, and the result is never longer.
 TEST(Charset, MalformedUtf8) {
   REQUIRE_936();
-  for (const auto& c : corvant_test::malformedUtf8Cases()) {
+  for (const auto& c : CorvantSpace::testing::malformedUtf8Cases()) {
     const std::string got = StringHelper::UTF8ToGBK(c.input);
     EXPECT_EQ(hex(squeezeQuestionMarks(got)), hex(squeezeQuestionMarks(c.expect))) << c.name;
     EXPECT_LE(got.size(), c.input.size()) << c.name;

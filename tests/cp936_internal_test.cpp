@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support/MalformedUtf8Cases.h"
+#include "tests/test_support/malformed_utf8_cases.h"
 #include "string_helper/cp936.h"
 
 using namespace CorvantSpace;
@@ -43,13 +43,13 @@ std::string hex(const std::string& s) {
 
 std::string toUtf8(const std::string& gbk) {
   std::string out;
-  cp936::toUtf8(gbk.data(), gbk.size(), out);
+  internal::toUtf8(gbk.data(), gbk.size(), out);
   return out;
 }
 
 std::string fromUtf8(const std::string& text) {
   std::string out;
-  cp936::fromUtf8(text.data(), text.size(), out);
+  internal::fromUtf8(text.data(), text.size(), out);
   return out;
 }
 
@@ -57,7 +57,7 @@ std::string fromUtf8(const std::string& text) {
 // taken from the implementation.
 const std::string kBadPair = "?";
 
-TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(utf8(cp936::kBadPairSubstitute), kBadPair); }
+TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(utf8(internal::kBadPairSubstitute), kBadPair); }
 
 TEST(Cp936, LeadBytesAlone) {
   for (unsigned b = 0x81; b <= 0xFE; ++b) {
@@ -97,7 +97,7 @@ TEST(Cp936, InvalidPairs) {
 // Unicode Standard recommends), "??" for a supplementary character (two
 // UTF-16 units), never a lost neighbour.
 TEST(Cp936, MalformedUtf8) {
-  for (const auto& c : corvant_test::malformedUtf8Cases()) {
+  for (const auto& c : CorvantSpace::testing::malformedUtf8Cases()) {
     EXPECT_EQ(hex(fromUtf8(c.input)), hex(c.expect)) << c.name;
   }
 }
@@ -105,9 +105,9 @@ TEST(Cp936, MalformedUtf8) {
 // Results go after what the string holds already.
 TEST(Cp936, AppendsToTheString) {
   std::string out = "x";
-  cp936::toUtf8("\xD6\xD0", 2, out);
+  internal::toUtf8("\xD6\xD0", 2, out);
   EXPECT_EQ(out, "x\xE4\xB8\xAD");
-  cp936::fromUtf8("\xE6\x96\x87", 3, out);
+  internal::fromUtf8("\xE6\x96\x87", 3, out);
   EXPECT_EQ(out, "x\xE4\xB8\xAD\xCE\xC4");
 }
 

@@ -14,7 +14,7 @@
 #include "string_helper/StringHelper.h"
 #include "tests/test_support/FailingCout.h"
 #include "tests/test_support/bytes.h"
-#include "tests/test_support/text_random.h"
+#include "tests/test_support/TextRandom.h"
 
 using CorvantSpace::StringHelper;
 
@@ -121,7 +121,7 @@ TEST_F(HexTest, FailedEchoLeavesTheResult) {
     std::string result;
     int attempts = 0;
     {
-      corvant_test::FailingCout failing(mask);
+      CorvantSpace::testing::FailingCout failing(mask);
       EXPECT_NO_THROW(result = StringHelper::StringToHex("abc"));
       attempts = failing.attempts();
     }
@@ -194,8 +194,8 @@ TEST_F(HexTest, HexToStrMatchesStrtolOnEveryPiece) {
 }
 
 TEST_F(HexTest, HexToStrMatchesStrtolOnRandomTexts) {
-  corvant_test::TextRandom random(4);
-  const std::string alphabet = corvant_test::edgeAlphabet() + "bcdeBCDE23456 8";
+  CorvantSpace::testing::TextRandom random(4);
+  const std::string alphabet = CorvantSpace::testing::edgeAlphabet() + "bcdeBCDE23456 8";
   for (int round = 0; round < 20000; ++round) {
     const std::string hex = random.upTo(alphabet, 40);
     ASSERT_EQ(StringHelper::HexToStr(hex), referenceHexToStr(hex)) << testing::PrintToString(hex);
@@ -203,7 +203,7 @@ TEST_F(HexTest, HexToStrMatchesStrtolOnRandomTexts) {
 }
 
 TEST_F(HexTest, RoundTripGivesTheBytesBack) {
-  corvant_test::TextRandom random(7);
+  CorvantSpace::testing::TextRandom random(7);
   testing::internal::CaptureStdout();
   for (int round = 0; round < 2000; ++round) {
     const std::string in = random.anyBytes(random.below(300));

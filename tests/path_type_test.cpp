@@ -34,7 +34,7 @@ void expectPathType(const std::string& path, int code, const std::string& line) 
   std::string all;
   bool pending = false;
   {
-    corvant_test::StreamCapture out(stdout);
+    CorvantSpace::testing::StreamCapture out(stdout);
     got = StringHelper::pathType(path);
 #if defined(__GLIBC__)
     pending = __fpending(stdout) != 0;
@@ -49,7 +49,7 @@ void expectPathType(const std::string& path, int code, const std::string& line) 
 }
 
 TEST(PathType, Directory) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   expectPathType(dir.path(), 0, "it's a directory");
   expectPathType(".", 0, "it's a directory");
 #if !defined(_WIN32)
@@ -59,20 +59,20 @@ TEST(PathType, Directory) {
 }
 
 TEST(PathType, RegularFile) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string file = dir.file("a file.txt");
-  corvant_test::writeFileBytes(file, "content");
+  CorvantSpace::testing::writeFileBytes(file, "content");
   expectPathType(file, 1, "it's a file");
   const std::string empty = dir.file("empty");
-  corvant_test::writeFileBytes(empty, "");
+  CorvantSpace::testing::writeFileBytes(empty, "");
   expectPathType(empty, 1, "it's a file");
 }
 
 // A file whose size does not fit a signed 32-bit size is still a file.
 TEST(PathType, FileOfThreeGibibytes) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string file = dir.file("large");
-  corvant_test::writeFileBytes(file, "");
+  CorvantSpace::testing::writeFileBytes(file, "");
   std::error_code ec;
   fs::resize_file(file, (std::uintmax_t{3} << 30), ec);
   if (ec) {
@@ -82,7 +82,7 @@ TEST(PathType, FileOfThreeGibibytes) {
 }
 
 TEST(PathType, MissingAndEmptyPaths) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   expectPathType(dir.file("no such thing"), -2, "error, doesn't exist");
   expectPathType(dir.file("no such folder") + "/below", -2, "error, doesn't exist");
   expectPathType("", -2, "error, doesn't exist");
@@ -90,7 +90,7 @@ TEST(PathType, MissingAndEmptyPaths) {
 
 // The path goes to the status call up to its first NUL, unchanged.
 TEST(PathType, PathIsTakenUpToItsFirstNul) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   expectPathType(dir.path() + std::string("\0/no such thing", 15), 0, "it's a directory");
   expectPathType(" " + dir.path(), -2, "error, doesn't exist");
 }
@@ -99,7 +99,7 @@ TEST(PathType, PathIsTakenUpToItsFirstNul) {
 TEST(PathType, CharacterDevice) { expectPathType("/dev/null", -1, "not file not directory"); }
 
 TEST(PathType, Fifo) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string fifo = dir.file("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   expectPathType(fifo, -1, "not file not directory");
@@ -108,7 +108,7 @@ TEST(PathType, Fifo) {
 // A socket's file type (0140000) has both 0x4000 and 0x8000 set; it is
 // neither a directory nor a regular file.
 TEST(PathType, Socket) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("s");
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -125,7 +125,7 @@ TEST(PathType, Socket) {
 
 // A block device's file type (0060000) has the directory bit 0040000 set.
 TEST(PathType, BlockDevice) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("block");
   if (mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 200)) != 0) {
     GTEST_SKIP() << "cannot make a block device node here";
@@ -134,9 +134,9 @@ TEST(PathType, BlockDevice) {
 }
 
 TEST(PathType, LinksAreFollowed) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string file = dir.file("target");
-  corvant_test::writeFileBytes(file, "x");
+  CorvantSpace::testing::writeFileBytes(file, "x");
   ASSERT_EQ(symlink(file.c_str(), dir.file("to file").c_str()), 0);
   ASSERT_EQ(symlink(dir.path().c_str(), dir.file("to dir").c_str()), 0);
   ASSERT_EQ(symlink(dir.file("nothing").c_str(), dir.file("dangling").c_str()), 0);
@@ -149,13 +149,13 @@ TEST(PathType, LinksAreFollowed) {
 // Each call writes one line of its own: a series of calls gives the lines in
 // order and nothing else.
 TEST(PathType, OneLinePerCall) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string file = dir.file("f");
-  corvant_test::writeFileBytes(file, "x");
+  CorvantSpace::testing::writeFileBytes(file, "x");
   std::string all;
   int codes[4] = {};
   {
-    corvant_test::StreamCapture out(stdout);
+    CorvantSpace::testing::StreamCapture out(stdout);
     codes[0] = StringHelper::pathType(dir.path());
     codes[1] = StringHelper::pathType(file);
     codes[2] = StringHelper::pathType(dir.file("missing"));
@@ -172,12 +172,12 @@ TEST(PathType, OneLinePerCall) {
 // A host may make std::cout throw on failure; a failed echo then neither
 // throws out of pathType nor changes its answer.
 TEST(PathType, FailedEchoLeavesTheAnswer) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   for (std::ios_base::iostate mask :
        {std::ios_base::goodbit, std::ios_base::badbit | std::ios_base::failbit}) {
     int directory = 99, missing = 99, attempts = 0;
     {
-      corvant_test::FailingCout failing(mask);
+      CorvantSpace::testing::FailingCout failing(mask);
       EXPECT_NO_THROW(directory = StringHelper::pathType(dir.path()));
       EXPECT_NO_THROW(missing = StringHelper::pathType(dir.file("missing")));
       attempts = failing.attempts();

@@ -9,7 +9,7 @@
 
 #include "string_helper/StringHelper.h"
 #include "tests/test_support/bytes.h"
-#include "tests/test_support/text_random.h"
+#include "tests/test_support/TextRandom.h"
 
 using CorvantSpace::StringHelper;
 using Words = std::vector<std::string>;
@@ -99,8 +99,8 @@ TEST(SplitTest, LeavesTheArgumentAlone) {
 }
 
 TEST(SplitTest, MatchesAPlainScan) {
-  corvant_test::TextRandom random(21);
-  const std::string alphabet = corvant_test::edgeAlphabet();
+  CorvantSpace::testing::TextRandom random(21);
+  const std::string alphabet = CorvantSpace::testing::edgeAlphabet();
   const std::string nonNul = [&] {
     std::string s = alphabet;
     s.erase(s.find('\0'), 1);
@@ -122,7 +122,7 @@ TEST(SplitTest, ConcurrentCallsKeepTheirOwnState) {
   std::vector<int> failures(4, 0);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t, &failures] {
-      corvant_test::TextRandom random(100 + static_cast<unsigned long>(t));
+      CorvantSpace::testing::TextRandom random(100 + static_cast<unsigned long>(t));
       const std::string alphabet = t % 2 ? "ab,;" : "xy ;|";
       const std::string delimiters = t % 2 ? ",;" : " |";
       for (int round = 0; round < 3000; ++round) {
@@ -181,9 +181,9 @@ TEST(ReplaceTest, SearchOrReplacementMayBeTheTextItself) {
 }
 
 TEST(ReplaceTest, MatchesFindAndReplace) {
-  corvant_test::TextRandom random(22);
+  CorvantSpace::testing::TextRandom random(22);
   const std::string small = "ab";
-  const std::string edge = corvant_test::edgeAlphabet();
+  const std::string edge = CorvantSpace::testing::edgeAlphabet();
   for (int round = 0; round < 40000; ++round) {
     const std::string& alphabet = round % 2 ? small : edge;
     const std::string text = random.upTo(alphabet, round % 4 < 2 ? 30 : 300);
@@ -198,7 +198,7 @@ TEST(ReplaceTest, MatchesFindAndReplace) {
 // Long search texts on repetitive texts, where the search switches to its
 // linear fallback, against the same reference.
 TEST(ReplaceTest, RepetitiveTextsAndLongSearchTexts) {
-  corvant_test::TextRandom random(23);
+  CorvantSpace::testing::TextRandom random(23);
   for (int round = 0; round < 300; ++round) {
     std::string text;
     const std::string unit = random.from("ab", 1 + random.below(4));

@@ -14,18 +14,18 @@
 
 #include "string_helper/platform/platform.h"
 #include "string_helper/time_ids.h"
-#include "tests/test_support/LocalZone.h"
+#include "tests/test_support/local_zone.h"
 #include "tests/test_support/StreamCapture.h"
 
 namespace {
 
-using CorvantSpace::platform::GuidFields;
-using CorvantSpace::platform::ClockReading;
-using CorvantSpace::time_ids::createGuidFrom;
-using CorvantSpace::time_ids::currTimeFrom;
-using CorvantSpace::time_ids::dateFrom;
-using CorvantSpace::time_ids::guidText;
-using CorvantSpace::time_ids::shapeTimeText;
+using CorvantSpace::internal::platform::GuidFields;
+using CorvantSpace::internal::platform::ClockReading;
+using CorvantSpace::internal::createGuidFrom;
+using CorvantSpace::internal::currTimeFrom;
+using CorvantSpace::internal::dateFrom;
+using CorvantSpace::internal::guidText;
+using CorvantSpace::internal::shapeTimeText;
 
 std::tm brokenDown(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
@@ -39,7 +39,7 @@ std::tm brokenDown(int year, int month, int day, int hour, int minute, int secon
   // Day of week and of year, as a breakdown would give them.
   std::tm probe = t;
   probe.tm_isdst = -1;
-  corvant_test::oracleMakeTime(probe);
+  CorvantSpace::testing::oracleMakeTime(probe);
   return t;
 }
 
@@ -119,7 +119,7 @@ TEST(TimeTextShape, MinuteSecondMillisecondsAgainstPlainReference) {
       for (int ms = 0; ms < 1000; ms += (second % 2 == 0 ? 1 : 37)) {
         const std::string six = std::to_string(minute) + std::to_string(second) + std::to_string(ms);
         ASSERT_EQ(shapeTimeText(6, t, ms), six);
-        const std::string seven = corvant_test::oracleFormat(t, "%Y-%m-%d %H:%M:%S") + "." + std::to_string(ms);
+        const std::string seven = CorvantSpace::testing::oracleFormat(t, "%Y-%m-%d %H:%M:%S") + "." + std::to_string(ms);
         ASSERT_EQ(shapeTimeText(7, t, ms), seven);
         ASSERT_GE(seven.size(), 21u);
         ASSERT_LE(seven.size(), 23u);
@@ -140,12 +140,12 @@ TEST(TimeTextShape, DateShapesAgainstStrftime) {
                                  static_cast<int>(random() % 24), static_cast<int>(random() % 60),
                                  static_cast<int>(random() % 60));
     const int ms = static_cast<int>(random() % 1000);
-    ASSERT_EQ(shapeTimeText(1, t, ms), corvant_test::oracleFormat(t, "%Y%m%d%H%M%S"));
-    ASSERT_EQ(shapeTimeText(2, t, ms), corvant_test::oracleFormat(t, "%Y-%m-%d-%H-%M-%S"));
-    ASSERT_EQ(shapeTimeText(3, t, ms), corvant_test::oracleFormat(t, "%Y%m%d"));
-    ASSERT_EQ(shapeTimeText(4, t, ms), corvant_test::oracleFormat(t, "%y%m%d%H%M%S"));
-    ASSERT_EQ(shapeTimeText(5, t, ms), corvant_test::oracleFormat(t, "%m%d%H%M%S"));
-    ASSERT_EQ(shapeTimeText(0, t, ms), corvant_test::oracleFormat(t, "%Y-%m-%d %H:%M:%S"));
+    ASSERT_EQ(shapeTimeText(1, t, ms), CorvantSpace::testing::oracleFormat(t, "%Y%m%d%H%M%S"));
+    ASSERT_EQ(shapeTimeText(2, t, ms), CorvantSpace::testing::oracleFormat(t, "%Y-%m-%d-%H-%M-%S"));
+    ASSERT_EQ(shapeTimeText(3, t, ms), CorvantSpace::testing::oracleFormat(t, "%Y%m%d"));
+    ASSERT_EQ(shapeTimeText(4, t, ms), CorvantSpace::testing::oracleFormat(t, "%y%m%d%H%M%S"));
+    ASSERT_EQ(shapeTimeText(5, t, ms), CorvantSpace::testing::oracleFormat(t, "%m%d%H%M%S"));
+    ASSERT_EQ(shapeTimeText(0, t, ms), CorvantSpace::testing::oracleFormat(t, "%Y-%m-%d %H:%M:%S"));
   }
 }
 
@@ -197,8 +197,8 @@ bool exampleSource(GuidFields& out) {
 }
 
 TEST(CreateGuid, FailingSourceGivesErrorAndOneLineOnStandardError) {
-  corvant_test::StreamCapture out(stdout);
-  corvant_test::StreamCapture err(stderr);
+  CorvantSpace::testing::StreamCapture out(stdout);
+  CorvantSpace::testing::StreamCapture err(stderr);
   const std::string result = createGuidFrom(&failingSource);
   const std::string errText = err.finish();
   const std::string outText = out.finish();
@@ -208,8 +208,8 @@ TEST(CreateGuid, FailingSourceGivesErrorAndOneLineOnStandardError) {
 }
 
 TEST(CreateGuid, SuccessfulSourceEchoesTheTextOnStandardOutput) {
-  corvant_test::StreamCapture out(stdout);
-  corvant_test::StreamCapture err(stderr);
+  CorvantSpace::testing::StreamCapture out(stdout);
+  CorvantSpace::testing::StreamCapture err(stderr);
   const std::string result = createGuidFrom(&exampleSource);
   const std::string errText = err.finish();
   const std::string outText = out.finish();
@@ -224,7 +224,7 @@ TEST(GuidSeam, VersionFourVariantTenAndDistinct) {
   const int count = 4000;
   for (int i = 0; i < count; ++i) {
     GuidFields g{};
-    ASSERT_TRUE(CorvantSpace::platform::newGuid(g));
+    ASSERT_TRUE(CorvantSpace::internal::platform::newGuid(g));
     EXPECT_EQ(g.data3 >> 12, 4) << "version nibble";
     EXPECT_EQ(g.data4[0] >> 6, 2) << "variant bits";
     ASSERT_TRUE(seen.insert(guidText(g)).second);
@@ -262,7 +262,7 @@ ClockReading edgeClock() {
 }
 
 TEST(CurrTimeFrom, EveryFieldComesFromOneReadingAtTheEdgeOfASecond) {
-  corvant_test::ZoneScope zone("UTC");
+  CorvantSpace::testing::ZoneScope zone("UTC");
   const struct {
     int selector;
     const char* expected;
@@ -280,9 +280,9 @@ TEST(CurrTimeFrom, EveryFieldComesFromOneReadingAtTheEdgeOfASecond) {
 
 TEST(ClockSeam, OneReadingLiesBetweenTwoOfTheSystemClock) {
   for (int i = 0; i < 2000; ++i) {
-    const corvant_test::OracleNow before = corvant_test::oracleNow();
-    const CorvantSpace::platform::ClockReading r = CorvantSpace::platform::readClock();
-    const corvant_test::OracleNow after = corvant_test::oracleNow();
+    const CorvantSpace::testing::OracleNow before = CorvantSpace::testing::oracleNow();
+    const CorvantSpace::internal::platform::ClockReading r = CorvantSpace::internal::platform::readClock();
+    const CorvantSpace::testing::OracleNow after = CorvantSpace::testing::oracleNow();
     ASSERT_GE(r.milliseconds, 0);
     ASSERT_LE(r.milliseconds, 999);
     const std::int64_t at = r.seconds * 1000 + r.milliseconds;
@@ -295,15 +295,15 @@ TEST(ClockSeam, OneReadingLiesBetweenTwoOfTheSystemClock) {
 // before 1970, so there is no second before the epoch to turn back.
 #if !defined(_WIN32)
 TEST(ClockSeam, LastSecondBeforeTheEpochTurnsBack) {
-  corvant_test::ZoneScope zone("UTC");
+  CorvantSpace::testing::ZoneScope zone("UTC");
   std::tm t{};
-  ASSERT_TRUE(CorvantSpace::platform::toLocalTime(-1, t));
+  ASSERT_TRUE(CorvantSpace::internal::platform::toLocalTime(-1, t));
   EXPECT_EQ(t.tm_year, 69);
   EXPECT_EQ(t.tm_mon, 11);
   EXPECT_EQ(t.tm_mday, 31);
   EXPECT_EQ(t.tm_hour, 23);
   std::int64_t back = 0;
-  ASSERT_TRUE(CorvantSpace::platform::fromLocalTime(t, back));
+  ASSERT_TRUE(CorvantSpace::internal::platform::fromLocalTime(t, back));
   EXPECT_EQ(back, -1);
 }
 #endif
@@ -317,12 +317,12 @@ struct DateCase {
 };
 
 void checkDates(const std::string& zoneName, const std::vector<DateCase>& cases) {
-  if (!corvant_test::zoneAvailable(zoneName)) {
+  if (!CorvantSpace::testing::zoneAvailable(zoneName)) {
     GTEST_SKIP() << "time-zone database lacks " << zoneName;
   }
-  corvant_test::ZoneScope zone(zoneName);
+  CorvantSpace::testing::ZoneScope zone(zoneName);
   for (const DateCase& c : cases) {
-    const std::int64_t now = corvant_test::localInstant(c.year, c.month, c.day, c.hour, c.minute, 0);
+    const std::int64_t now = CorvantSpace::testing::localInstant(c.year, c.month, c.day, c.hour, c.minute, 0);
     EXPECT_EQ(dateFrom(now, c.days), c.expected)
         << zoneName << " " << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute
         << " + " << c.days << " days";
@@ -341,7 +341,7 @@ TEST(DateFrom, CalendarExamplesInEveryZone) {
       {2025, 1, 1, 12, 0, -1, "20241231"},  {2025, 3, 7, 12, 0, 365, "20260307"},
       {2024, 3, 7, 12, 0, 366, "20250308"},
   };
-  for (const std::string& z : corvant_test::testZones()) {
+  for (const std::string& z : CorvantSpace::testing::testZones()) {
     checkDates(z, cases);
   }
 }
@@ -382,27 +382,27 @@ TEST(DateFrom, DaylightSavingChangesNearMidnight) {
 // turn back, add, break down, format.
 std::string oracleDate(std::int64_t now, std::int64_t days) {
   std::tm t{};
-  if (!corvant_test::oracleLocalTime(now, t)) {
+  if (!CorvantSpace::testing::oracleLocalTime(now, t)) {
     return "";
   }
-  const std::int64_t base = corvant_test::oracleMakeTime(t);
-  if (!corvant_test::oracleLocalTime(base + days * 86400, t)) {
+  const std::int64_t base = CorvantSpace::testing::oracleMakeTime(t);
+  if (!CorvantSpace::testing::oracleLocalTime(base + days * 86400, t)) {
     return "";
   }
-  return corvant_test::oracleFormat(t, "%Y%m%d");
+  return CorvantSpace::testing::oracleFormat(t, "%Y%m%d");
 }
 
 // Instants every 97 minutes through 2024 and 2025, a spread of day counts,
 // against the C library in each zone.
 TEST(DateFrom, AgainstTheCLibraryThroughTwoYears) {
   const int dayCounts[] = {0, 1, -1, 2, -2, 7, -7, 30, -30, 100, -100, 182, -183, 365, -366};
-  for (const std::string& z : corvant_test::testZones()) {
-    if (!corvant_test::zoneAvailable(z)) {
+  for (const std::string& z : CorvantSpace::testing::testZones()) {
+    if (!CorvantSpace::testing::zoneAvailable(z)) {
       continue;
     }
-    corvant_test::ZoneScope zone(z);
-    const std::int64_t start = corvant_test::localInstant(2024, 1, 1, 0, 0, 0);
-    const std::int64_t end = corvant_test::localInstant(2026, 1, 1, 0, 0, 0);
+    CorvantSpace::testing::ZoneScope zone(z);
+    const std::int64_t start = CorvantSpace::testing::localInstant(2024, 1, 1, 0, 0, 0);
+    const std::int64_t end = CorvantSpace::testing::localInstant(2026, 1, 1, 0, 0, 0);
     for (std::int64_t now = start; now < end; now += 97 * 60) {
       for (int days : dayCounts) {
         ASSERT_EQ(dateFrom(now, days), oracleDate(now, days)) << z << " at " << now << " + " << days;
@@ -444,9 +444,9 @@ std::string civilText(std::int64_t seconds) {
 // runtime serves 1970 to 3000 only, the empty text outside that range.
 TEST(DateFrom, FarDayCountsInUtcGiveTheCalendarsAnswer) {
 #if defined(_WIN32)
-  corvant_test::ZoneScope zone("UTC0");
+  CorvantSpace::testing::ZoneScope zone("UTC0");
 #else
-  corvant_test::ZoneScope zone("UTC");
+  CorvantSpace::testing::ZoneScope zone("UTC");
 #endif
   const std::int64_t now = 1741338307;  // 2025-03-07 09:05:07 UTC
   const int counts[] = {24855, -20154, 24856, 30000, 100000, 356000, 356410, 356411,

@@ -17,20 +17,20 @@
 
 #include "string_helper/StringHelper.h"
 #include "tests/test_support/FailingCout.h"
-#include "tests/test_support/LocalZone.h"
+#include "tests/test_support/local_zone.h"
 #include "tests/test_support/StreamCapture.h"
 
 namespace {
 
 using CorvantSpace::StringHelper;
-using corvant_test::OracleNow;
+using CorvantSpace::testing::OracleNow;
 
 const int kSelectors[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, INT_MAX};
 
 // The test's own text for `selector` at the local time `t` and `ms`, from
 // strftime formats and std::to_string.
 std::string expectedTimeText(int selector, const std::tm& t, int ms) {
-  using corvant_test::oracleFormat;
+  using CorvantSpace::testing::oracleFormat;
   switch (selector) {
     case 1:
       return oracleFormat(t, "%Y%m%d%H%M%S");
@@ -64,7 +64,7 @@ bool timeTextFits(int selector, const std::string& text, OracleNow before, Oracl
       --s;
     }
     std::tm t{};
-    if (corvant_test::oracleLocalTime(s, t) && expectedTimeText(selector, t, static_cast<int>(ms)) == text) {
+    if (CorvantSpace::testing::oracleLocalTime(s, t) && expectedTimeText(selector, t, static_cast<int>(ms)) == text) {
       return true;
     }
   }
@@ -73,14 +73,14 @@ bool timeTextFits(int selector, const std::string& text, OracleNow before, Oracl
 
 std::string oracleDate(std::int64_t now, std::int64_t days) {
   std::tm t{};
-  if (!corvant_test::oracleLocalTime(now, t)) {
+  if (!CorvantSpace::testing::oracleLocalTime(now, t)) {
     return "";
   }
-  const std::int64_t base = corvant_test::oracleMakeTime(t);
-  if (!corvant_test::oracleLocalTime(base + days * 86400, t)) {
+  const std::int64_t base = CorvantSpace::testing::oracleMakeTime(t);
+  if (!CorvantSpace::testing::oracleLocalTime(base + days * 86400, t)) {
     return "";
   }
-  return corvant_test::oracleFormat(t, "%Y%m%d");
+  return CorvantSpace::testing::oracleFormat(t, "%Y%m%d");
 }
 
 bool dateFits(int days, const std::string& text, OracleNow before, OracleNow after) {
@@ -93,17 +93,17 @@ bool dateFits(int days, const std::string& text, OracleNow before, OracleNow aft
 }
 
 TEST(CurrTimeStr, EveryShapeAgainstTheSystemClockInEachZone) {
-  for (const std::string& z : corvant_test::testZones()) {
-    if (!corvant_test::zoneAvailable(z)) {
+  for (const std::string& z : CorvantSpace::testing::testZones()) {
+    if (!CorvantSpace::testing::zoneAvailable(z)) {
       ADD_FAILURE() << "time-zone database lacks " << z;
       continue;
     }
-    corvant_test::ZoneScope zone(z);
+    CorvantSpace::testing::ZoneScope zone(z);
     for (int selector : kSelectors) {
       for (int i = 0; i < 300; ++i) {
-        const OracleNow before = corvant_test::oracleNow();
+        const OracleNow before = CorvantSpace::testing::oracleNow();
         const std::string text = StringHelper::currTimeStr(selector);
-        const OracleNow after = corvant_test::oracleNow();
+        const OracleNow after = CorvantSpace::testing::oracleNow();
         ASSERT_TRUE(timeTextFits(selector, text, before, after)) << z << " selector " << selector << ": " << text;
       }
     }
@@ -114,13 +114,13 @@ TEST(CurrTimeStr, EveryShapeAgainstTheSystemClockInEachZone) {
 // milliseconds together, names an instant between the test's two readings.
 TEST(CurrTimeStr, AcrossSecondBoundariesFieldsComeFromOneReading) {
   int boundaries = 0;
-  std::int64_t lastSecond = corvant_test::oracleNow().seconds;
+  std::int64_t lastSecond = CorvantSpace::testing::oracleNow().seconds;
   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (boundaries < 2 && std::chrono::steady_clock::now() < stop) {
     for (int selector : {6, 7}) {
-      const OracleNow before = corvant_test::oracleNow();
+      const OracleNow before = CorvantSpace::testing::oracleNow();
       const std::string text = StringHelper::currTimeStr(selector);
-      const OracleNow after = corvant_test::oracleNow();
+      const OracleNow after = CorvantSpace::testing::oracleNow();
       ASSERT_TRUE(timeTextFits(selector, text, before, after)) << "selector " << selector << ": " << text;
       if (after.seconds != lastSecond) {
         ++boundaries;
@@ -133,13 +133,13 @@ TEST(CurrTimeStr, AcrossSecondBoundariesFieldsComeFromOneReading) {
 
 TEST(CurrTimeStr, ShapesAgreeWithEachOtherWithinOneSecond) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const OracleNow before = corvant_test::oracleNow();
+    const OracleNow before = CorvantSpace::testing::oracleNow();
     const std::string one = StringHelper::currTimeStr(1);
     const std::string three = StringHelper::currTimeStr(3);
     const std::string four = StringHelper::currTimeStr(4);
     const std::string zero = StringHelper::currTimeStr(0);
     const std::string date = StringHelper::dateTo(0);
-    const OracleNow after = corvant_test::oracleNow();
+    const OracleNow after = CorvantSpace::testing::oracleNow();
     if (before.seconds != after.seconds) {
       continue;
     }
@@ -169,16 +169,16 @@ std::vector<int> dayCounts() {
 
 TEST(DateTo, DayCountsAgainstTheSystemClockInEachZone) {
   const std::vector<int> days = dayCounts();
-  for (const std::string& z : corvant_test::testZones()) {
-    if (!corvant_test::zoneAvailable(z)) {
+  for (const std::string& z : CorvantSpace::testing::testZones()) {
+    if (!CorvantSpace::testing::zoneAvailable(z)) {
       ADD_FAILURE() << "time-zone database lacks " << z;
       continue;
     }
-    corvant_test::ZoneScope zone(z);
+    CorvantSpace::testing::ZoneScope zone(z);
     for (int d : days) {
-      const OracleNow before = corvant_test::oracleNow();
+      const OracleNow before = CorvantSpace::testing::oracleNow();
       const std::string text = StringHelper::dateTo(d);
-      const OracleNow after = corvant_test::oracleNow();
+      const OracleNow after = CorvantSpace::testing::oracleNow();
       ASSERT_TRUE(dateFits(d, text, before, after)) << z << " " << d << " days: " << text;
       if (d > -24856 && d < 24856 && d > -20000) {
         ASSERT_EQ(text.size(), 8u) << z << " " << d << " days: " << text;
@@ -197,8 +197,8 @@ TEST(CreateGuid, ThousandsDistinctWellShapedAndEchoed) {
   std::string out;
   std::string err;
   {
-    corvant_test::StreamCapture outCapture(stdout);
-    corvant_test::StreamCapture errCapture(stderr);
+    CorvantSpace::testing::StreamCapture outCapture(stdout);
+    CorvantSpace::testing::StreamCapture errCapture(stderr);
     for (int i = 0; i < count; ++i) {
       results.push_back(StringHelper::createGUID());
     }
@@ -236,9 +236,9 @@ TEST(CreateGuid, ThousandsDistinctWellShapedAndEchoed) {
 TEST(CreateGuid, ThrowingCoutDoesNotReachIt) {
   std::string guid, out;
   {
-    corvant_test::StreamCapture outCapture(stdout);
+    CorvantSpace::testing::StreamCapture outCapture(stdout);
     {
-      corvant_test::FailingCout failing(std::ios_base::badbit | std::ios_base::failbit);
+      CorvantSpace::testing::FailingCout failing(std::ios_base::badbit | std::ios_base::failbit);
       EXPECT_NO_THROW(guid = StringHelper::createGUID());
     }
     out = outCapture.finish();
@@ -252,8 +252,8 @@ TEST(TimeTexts, ConcurrentCallsKeepTheirOwnResults) {
   // A zone set before the threads start: with TZ unset, glibc's mktime
   // re-reads the zone on every call under a lock of its own that
   // ThreadSanitizer cannot see.
-  const std::string zoneName = corvant_test::testZones().back();
-  corvant_test::ZoneScope zone(zoneName);
+  const std::string zoneName = CorvantSpace::testing::testZones().back();
+  CorvantSpace::testing::ZoneScope zone(zoneName);
   const int threads = 8;
   std::atomic<int> failures{0};
   std::vector<std::thread> pool;
@@ -262,10 +262,10 @@ TEST(TimeTexts, ConcurrentCallsKeepTheirOwnResults) {
       const int days = (k - threads / 2) * 97;
       const int selector = k % 9;
       for (int i = 0; i < 3000; ++i) {
-        OracleNow before = corvant_test::oracleNow();
+        OracleNow before = CorvantSpace::testing::oracleNow();
         const std::string date = StringHelper::dateTo(days);
         const std::string text = StringHelper::currTimeStr(selector);
-        OracleNow after = corvant_test::oracleNow();
+        OracleNow after = CorvantSpace::testing::oracleNow();
         if (!dateFits(days, date, before, after) || !timeTextFits(selector, text, before, after)) {
           failures.fetch_add(1);
         }

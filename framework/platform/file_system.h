@@ -40,6 +40,13 @@ FileSystemKind fileSystemOf(const std::string& path);
 // such file or it cannot be examined.
 bool fileSizeOf(const std::string& path, std::uint64_t& size);
 
+// Whether this process may make files in the folder of `path` (false on a
+// read-only file system or without write permission). POSIX: faccessat
+// with the effective ids. Windows does not tell from a folder's attributes
+// (its read-only attribute does not stop files being made), so there the
+// answer is true and a write that fails says why itself.
+bool folderIsWritable(const std::string& path);
+
 // The folder part of `path`: "." for a bare name, the root for a name in
 // the root. POSIX: up to the last '/'; Windows: the last '\\' or '/', a
 // drive's root kept whole ("C:\\").

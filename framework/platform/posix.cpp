@@ -1,6 +1,8 @@
 // The framework's platform seam on POSIX systems: the module loader
 // (dlopen) and the kind of file system (statfs).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #if defined(__linux__)
 #include <sys/vfs.h>
@@ -56,6 +58,10 @@ bool fileSizeOf(const std::string& path, std::uint64_t& size) {
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   size = static_cast<std::uint64_t>(info.st_size);
   return true;
+}
+
+bool folderIsWritable(const std::string& path) {
+  return ::faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 std::string folderOf(const std::string& path) {

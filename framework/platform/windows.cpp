@@ -141,6 +141,8 @@ bool fileSizeOf(const std::string& path, std::uint64_t& size) {
   return true;
 }
 
+bool folderIsWritable(const std::string& /*path*/) { return true; }
+
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";

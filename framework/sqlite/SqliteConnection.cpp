@@ -164,7 +164,7 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   }
   if (readOnly.empty() &&
       (sqlite3_db_readonly(db.get(), "main") == 1 ||
-       !fileAccess(platform::folderOf(file), SQLITE_ACCESS_READWRITE))) {
+       !platform::folderIsWritable(file))) {
     readOnly = path + kReadOnlyRemedy;
   }
   m_readOnlyReason = readOnly;

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "framework/Mapper.h"
-#include "framework/RealText.h"
+#include "framework/real_text.h"
 
 namespace CorvantSpace {
 namespace internal {

@@ -12,7 +12,7 @@
 #include <string>
 
 namespace CorvantSpace {
-namespace platform {
+namespace internal::platform {
 
 // ---- Code pages -----------------------------------------------------------
 
@@ -71,7 +71,7 @@ constexpr unsigned kDirectoryBit = 0x4000;
 constexpr unsigned kRegularFileBit = 0x8000;
 bool fileTypeBits(const char* path, unsigned& typeBits);
 
-}  // namespace platform
+}  // namespace internal::platform
 }  // namespace CorvantSpace
 
 #endif  // CORVANT_STRING_HELPER_PLATFORM_PLATFORM_H

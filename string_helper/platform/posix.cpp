@@ -13,14 +13,14 @@
 #endif
 
 namespace CorvantSpace {
-namespace platform {
+namespace internal::platform {
 
 // ---- Code pages -----------------------------------------------------------
 
 // No system ANSI code page here: it is code page 936 as Windows maps it.
-void ansiToUtf8(const char* text, std::size_t n, std::string& out) { cp936::toUtf8(text, n, out); }
+void ansiToUtf8(const char* text, std::size_t n, std::string& out) { internal::toUtf8(text, n, out); }
 
-void utf8ToAnsi(const char* text, std::size_t n, std::string& out) { cp936::fromUtf8(text, n, out); }
+void utf8ToAnsi(const char* text, std::size_t n, std::string& out) { internal::fromUtf8(text, n, out); }
 
 // ---- Clock ----------------------------------------------------------------
 
@@ -132,5 +132,5 @@ bool fileTypeBits(const char* path, unsigned& typeBits) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace internal::platform
 }  // namespace CorvantSpace

@@ -12,7 +12,7 @@
 #include <time.h>
 
 namespace CorvantSpace {
-namespace platform {
+namespace internal::platform {
 
 // ---- Code pages -----------------------------------------------------------
 
@@ -123,5 +123,5 @@ bool fileTypeBits(const char* path, unsigned& typeBits) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace internal::platform
 }  // namespace CorvantSpace

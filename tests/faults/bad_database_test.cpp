@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "framework/ResultCodes.h"
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
-using corvant_test::readFileBytes;
-using corvant_test::writeFileBytes;
+using namespace CorvantSpace::testing;
+using CorvantSpace::testing::readFileBytes;
+using CorvantSpace::testing::writeFileBytes;
 
 namespace {
 
@@ -67,7 +67,7 @@ class BadDatabase : public ::testing::Test {
     path = dir.file("ship.db");
   }
   void TearDown() override { idm().close(); }
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   std::string path;
 };
 

@@ -14,10 +14,10 @@
 #include <random>
 #include <string>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -70,7 +70,7 @@ void removeDatabase(const std::string& path) {
 // one transaction: a saver killed at any moment of it leaves either no
 // table, or an empty one, or the one whole row, and a sound file each time.
 TEST(Crash, KilledFirstSaveLeavesNoRowOrOneWholeRow) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("first.db");
   const int kIterations = iterations();
   std::mt19937 random(randomStart("KilledFirstSaveLeavesNoRowOrOneWholeRow"));

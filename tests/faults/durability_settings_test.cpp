@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -123,7 +123,7 @@ class DurabilitySettings : public ::testing::Test {
 
 TEST_F(DurabilitySettings, WalWithCommitsUnsyncedAndCheckpointsSynced) {
   ASSERT_EQ(sqlite3_vfs_find(nullptr), &g_countingVfs);
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   ASSERT_TRUE(idm().open(path).ok());
 

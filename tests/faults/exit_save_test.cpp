@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -94,7 +94,7 @@ Reported parse(const std::string& text) {
 }
 
 TEST(ExitSave, SaveFromAGlobalDestructorEndsNormally) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   idm().close();
   int fds[2];
@@ -130,7 +130,7 @@ TEST(ExitSave, SaveFromAGlobalDestructorEndsNormally) {
 }
 
 TEST(ExitSave, DetachedThreadSavingAtExitEndsNormally) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   int stamp = 1;

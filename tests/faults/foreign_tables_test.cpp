@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -48,7 +48,7 @@ class ForeignTables : public ::testing::TestWithParam<Change> {
 
 TEST_P(ForeignTables, ASaveRewritesTheOneRowAndIsFound) {
   const Change& change = GetParam();
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   ASSERT_TRUE(idm().open(path).ok());
   BasicDataDAO first;

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/ChildProcess.h"
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/child_process.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -70,7 +70,7 @@ void saveOnFullDisk(const std::string& path, ChildReport& report, const std::fun
 }  // namespace
 
 TEST(FullDisk, FileSizeLimitFailsTheSaveAndKeepsTheRow) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   ChildOutcome outcome = runInChild([&](ChildReport& report) {
     if (!report.check(idm().open(path).ok(), "open")) return;
@@ -99,7 +99,7 @@ TEST(FullDisk, FileSizeLimitFailsTheSaveAndKeepsTheRow) {
 }
 
 TEST(FullDisk, FullTmpfsFailsTheSaveAndKeepsTheRow) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string mountPoint = dir.file("small");
   ASSERT_EQ(mkdir(mountPoint.c_str(), 0700), 0);
   ChildOutcome outcome = runInChild([&](ChildReport& report) {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "framework/ResultCodes.h"
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 using CorvantSpace::ResultCode::kLocked;
 using CorvantSpace::ResultCode::kReadOnly;
 
@@ -27,7 +27,7 @@ class MovedFile : public ::testing::Test {
     ASSERT_TRUE(d.save(0).ok());
   }
   void TearDown() override { idm().close(); }
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   std::string path;
 };
 
@@ -40,7 +40,7 @@ TEST_F(MovedFile, SaveAfterTheFileWasDeletedRenamedOrReplacedFails) {
       {"renamed", [](const std::string& p, const std::string& other) { std::rename(p.c_str(), other.c_str()); }},
       {"replaced", [](const std::string& p, const std::string& other) {
          std::rename(p.c_str(), other.c_str());
-         corvant_test::writeFileBytes(p, corvant_test::readFileBytes(other));
+         CorvantSpace::testing::writeFileBytes(p, CorvantSpace::testing::readFileBytes(other));
        }},
   };
   for (const auto& c : cases) {

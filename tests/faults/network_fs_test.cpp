@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "framework/ResultCodes.h"
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -105,7 +105,7 @@ class NetworkFileSystem : public ::testing::Test {
     idm().setBusyTimeout(10000);
     mount.reset();
   }
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string source = dir.file("disk");
   const std::string point = dir.file("share");
   std::unique_ptr<BindfsMount> mount;

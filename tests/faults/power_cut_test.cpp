@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/faults/PowerCutVfs.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 using CorvantSpace::testing::PowerCutVfs;
 
 namespace {
@@ -102,7 +102,7 @@ OutsideView lookFromOutside(const std::string& path, const char* baseVfs) {
 // One run of `cuts` power cuts on one file. With `full`, the connection is
 // kept at synchronous=FULL.
 Figures runPowerCuts(PowerCutVfs& vfs, bool full, long cuts, std::uint64_t start) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   vfs.forgetFiles();
   vfs.keepDefaultSynchronous(full);

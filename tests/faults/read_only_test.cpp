@@ -14,11 +14,11 @@
 #include <string>
 
 #include "framework/ResultCodes.h"
-#include "tests/faults/ChildProcess.h"
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/child_process.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
@@ -89,7 +89,7 @@ void expectIntact(const std::string& path) {
 }  // namespace
 
 TEST(ReadOnly, FileWithoutWritePermission) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   prepare(path);
   const Unprivileged who = unprivilegedUser();
@@ -107,7 +107,7 @@ TEST(ReadOnly, FileWithoutWritePermission) {
 }
 
 TEST(ReadOnly, FolderWithoutWritePermission) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string folder = dir.file("ship");
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const std::string path = folder + "/ship.db";
@@ -130,14 +130,14 @@ TEST(ReadOnly, FolderWithoutWritePermission) {
 // An archived project: file and folder read-only, the file in WAL mode with
 // no -wal or -shm beside it.
 TEST(ReadOnly, FileAndFolderWithoutWritePermission) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string folder = dir.file("archive");
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const std::string path = folder + "/ship.db";
   prepare(path);
   ASSERT_EQ(RawDb(path).scalar("PRAGMA journal_mode"), "wal");
   ASSERT_NE(access((path + "-shm").c_str(), F_OK), 0) << "the -shm index should be gone after close";
-  const std::string before = corvant_test::readFileBytes(path);
+  const std::string before = CorvantSpace::testing::readFileBytes(path);
   const Unprivileged who = unprivilegedUser();
   if (who.needed) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
@@ -149,7 +149,7 @@ TEST(ReadOnly, FileAndFolderWithoutWritePermission) {
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
-  EXPECT_EQ(corvant_test::readFileBytes(path), before) << "reading the project changed it";
+  EXPECT_EQ(CorvantSpace::testing::readFileBytes(path), before) << "reading the project changed it";
   EXPECT_NE(access((path + "-shm").c_str(), F_OK), 0);
   expectIntact(path);
 }

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 
-using namespace corvant_fault;
+using namespace CorvantSpace::testing;
 
 namespace {
 
 TEST(SpecialValues, SavedAndReadBackThroughTheFile) {
-  corvant_test::TempDir dir;
+  CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
   ASSERT_TRUE(idm().open(path).ok());
   const double max = std::numeric_limits<double>::max();

@@ -43,7 +43,7 @@ class SqliteTarget : public StoreTarget {
   std::string integrity() override { return scalar("PRAGMA integrity_check"); }
 
  private:
-  corvant_test::TempDir m_dir;
+  CorvantSpace::testing::TempDir m_dir;
   std::string m_path;
   int m_count = 0;
 };

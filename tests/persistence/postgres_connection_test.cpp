@@ -21,7 +21,7 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
@@ -370,6 +370,9 @@ TEST_F(PostgresStore, TheServerStoppedAndStartedUnderSavingThreads) {
   };
   const int beforeStop = savedBy(20);
   const bool stopped = server.stop("fast");
+  // Once pg_ctl has returned, the server is gone: a save counted after this
+  // returned before it (at most one per thread).
+  const int down = saved.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const int whileDown = saved.load();
   const bool started = server.start();
@@ -384,7 +387,7 @@ TEST_F(PostgresStore, TheServerStoppedAndStartedUnderSavingThreads) {
   EXPECT_GT(failed.load(), 0) << "no call noticed the server was gone";
   EXPECT_EQ(unclean.load(), 0) << firstUnclean;
   EXPECT_GE(atEnd, afterStart + 20) << "saves did not go on after the server came back";
-  EXPECT_LE(whileDown - beforeStop, 4) << "saves succeeded while the server was down";
+  EXPECT_LE(whileDown - down, 4) << "saves succeeded while the server was down";
   EXPECT_EQ(PgClient(server.uri("ship").text()).scalar("SELECT count(*) FROM \"T_BasicData_1\""), "1");
   EXPECT_GT(storedStamp(), 0) << "the row left is torn or missing";
   std::printf("saves under a server restart: %d succeeded, %d failed cleanly\n", saved.load(), failed.load());

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
-#include "framework/RealText.h"
+#include "framework/real_text.h"
 
-using CorvantSpace::kRealTextCapacity;
-using CorvantSpace::writeRealText;
-using CorvantSpace::writeShortRealText;
+using CorvantSpace::internal::kRealTextCapacity;
+using CorvantSpace::internal::writeRealText;
+using CorvantSpace::internal::writeShortRealText;
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/SqliteClient.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 #include "tests/test_support/TempDir.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::SqliteClient;
-using corvant_test::TempDir;
+using CorvantSpace::testing::TempDir;
 
 namespace {
 
@@ -56,12 +56,12 @@ TEST(PersistenceOpen, CreatesMissingFilesAndRefusesOthers) {
   // Not a database: reported with the file's name, and never written.
   const std::string text = dir.file("notes.db");
   const std::string bytes(4096, 'x');
-  corvant_test::writeFileBytes(text, bytes);
+  CorvantSpace::testing::writeFileBytes(text, bytes);
   ResultMsg refused = idm().open(text);
   EXPECT_EQ(refused.code, SQLITE_NOTADB);
   EXPECT_EQ(refused.msg, "file is not a database: " + text);
   EXPECT_FALSE(idm().isOpen());
-  EXPECT_EQ(corvant_test::readFileBytes(text), bytes);
+  EXPECT_EQ(CorvantSpace::testing::readFileBytes(text), bytes);
 
   ResultMsg missingFolder = idm().open(dir.file("no/such/folder/ship.db"));
   EXPECT_EQ(missingFolder.code, SQLITE_CANTOPEN);

@@ -20,7 +20,7 @@
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
 #include "tests/persistence/StoreTarget.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::stampOf;

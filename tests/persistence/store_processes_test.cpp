@@ -21,7 +21,7 @@
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/persistence/StoreTarget.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::stampOf;

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <streambuf>
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 // A stream buffer on which every write fails, counting the attempts.
 class FailingBuffer : public std::streambuf {
@@ -51,6 +51,6 @@ class FailingCout {
   std::ios_base::iostate m_oldMask;
 };
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing
 
 #endif  // CORVANT_TESTS_TEST_SUPPORT_FAILINGCOUT_H

@@ -21,7 +21,7 @@
 
 #include "tests/test_support/TempDir.h"
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 namespace capture_detail {
 #if defined(_WIN32)
@@ -106,6 +106,6 @@ class StreamCapture {
   int m_saved = -1;
 };
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing
 
 #endif  // CORVANT_TESTS_TEST_SUPPORT_STREAMCAPTURE_H

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
@@ -47,4 +47,4 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing

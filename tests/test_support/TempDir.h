@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 class TempDir {
  public:
@@ -25,6 +25,6 @@ class TempDir {
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing
 
 #endif  // CORVANT_TESTS_TEST_SUPPORT_TEMPDIR_H

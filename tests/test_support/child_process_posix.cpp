@@ -41,11 +41,11 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args,
                   const ChildOptions& options) {
-  corvant_test::TempDir capture;
+  CorvantSpace::testing::TempDir capture;
   const std::string inPath = capture.file("stdin");
   const std::string outPath = capture.file("stdout");
   const std::string errPath = capture.file("stderr");
-  corvant_test::writeFileBytes(inPath, options.input);
+  CorvantSpace::testing::writeFileBytes(inPath, options.input);
 
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -87,8 +87,8 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     if (errno != EINTR) return run;
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = corvant_test::readFileBytes(outPath);
-  run.err = corvant_test::readFileBytes(errPath);
+  run.out = CorvantSpace::testing::readFileBytes(outPath);
+  run.err = CorvantSpace::testing::readFileBytes(errPath);
   return run;
 }
 

@@ -107,11 +107,11 @@ std::mutex& startLock() {
 
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args,
                   const ChildOptions& options) {
-  corvant_test::TempDir capture;
+  CorvantSpace::testing::TempDir capture;
   const std::string inPath = capture.file("stdin");
   const std::string outPath = capture.file("stdout");
   const std::string errPath = capture.file("stderr");
-  corvant_test::writeFileBytes(inPath, options.input);
+  CorvantSpace::testing::writeFileBytes(inPath, options.input);
 
   std::wstring commandLine;
   appendQuoted(commandLine, wide(program));
@@ -166,8 +166,8 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
   DWORD code = 0;
   if (::GetExitCodeProcess(process.hProcess, &code)) run.status = static_cast<int>(code);
   ::CloseHandle(process.hProcess);
-  run.out = corvant_test::readFileBytes(outPath);
-  run.err = corvant_test::readFileBytes(errPath);
+  run.out = CorvantSpace::testing::readFileBytes(outPath);
+  run.err = CorvantSpace::testing::readFileBytes(errPath);
   return run;
 }
 

@@ -11,7 +11,7 @@
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
 #include "framework/ResultCodes.h"
-#include "tests/test_support/AnsiCodePage.h"
+#include "tests/test_support/ansi_code_page.h"
 #include "tests/test_support/TempDir.h"
 
 namespace {
@@ -38,7 +38,7 @@ class AnsiPath : public ::testing::Test {
  protected:
   void SetUp() override { CORVANT_REQUIRE_ANSI_CODE_PAGE_936(); }
   void TearDown() override { InstanceDataManager::instance()->close(); }
-  corvant_test::TempDir m_dir;
+  CorvantSpace::testing::TempDir m_dir;
 };
 
 TEST_F(AnsiPath, AGbkFolderNameIsTheFolderOfThatUnicodeName) {

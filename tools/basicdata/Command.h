@@ -1,7 +1,7 @@
 // The basicdata tool's commands: one row each in one table (name, what it
 // does, its options, its input check, its work, and what it needs of the
 // project's database). main() builds the command line from the table and
-// runs the chosen row through one prologue (Project.h).
+// runs the chosen row through one prologue (project.h).
 #ifndef CORVANT_TOOLS_BASICDATA_COMMAND_H
 #define CORVANT_TOOLS_BASICDATA_COMMAND_H
 
@@ -12,9 +12,9 @@
 
 #include "basic_data/BasicDataDAO.h"
 #include "tools/basicdata/RecordCollector.h"
-#include "tools/basicdata/RecordFormat.h"
-#include "tools/basicdata/StoredRows.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/record_format.h"
+#include "tools/basicdata/stored_rows.h"
+#include "tools/basicdata/value_text.h"
 
 namespace CLI {
 class App;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
 
 namespace CorvantSpace {
 namespace tool {

@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "string_helper/StringHelper.h"
-#include "tools/basicdata/FieldCatalogue.h"
+#include "tools/basicdata/field_catalogue.h"
 #include "tools/basicdata/commands.h"
 #include "tools/basicdata/file_names.h"
 #include "tools/basicdata/record_csv.h"

@@ -5,9 +5,9 @@
 #include <CLI/CLI.hpp>
 
 #include "string_helper/StringHelper.h"
-#include "tools/basicdata/CheckRules.h"
-#include "tools/basicdata/DataSheet.h"
-#include "tools/basicdata/ShipSketch.h"
+#include "tools/basicdata/check_rules.h"
+#include "tools/basicdata/data_sheet.h"
+#include "tools/basicdata/ship_sketch.h"
 #include "tools/basicdata/commands.h"
 #include "tools/basicdata/tool_files.h"
 #include "tools/basicdata/tool_output.h"

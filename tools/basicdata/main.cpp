@@ -15,8 +15,8 @@
 #include <sqlite3.h>
 
 #include "tools/basicdata/Command.h"
-#include "tools/basicdata/Project.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/project.h"
+#include "tools/basicdata/value_text.h"
 #include "tools/basicdata/tool_main.h"
 #include "tools/basicdata/tool_output.h"
 

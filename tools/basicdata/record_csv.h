@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/basicdata/RecordCollector.h"
-#include "tools/basicdata/RecordFormat.h"
+#include "tools/basicdata/record_format.h"
 
 namespace CorvantSpace {
 namespace tool {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "string_helper/StringHelper.h"
-#include "tools/basicdata/FieldCatalogue.h"
+#include "tools/basicdata/field_catalogue.h"
 
 namespace CorvantSpace {
 namespace tool {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
 
 namespace CorvantSpace {
 namespace tool {

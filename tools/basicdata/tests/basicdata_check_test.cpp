@@ -19,10 +19,10 @@
 #include <nlohmann/json.hpp>
 
 #include "basic_data/BasicDataColumns.h"
-#include "tools/basicdata/CheckRules.h"
-#include "tools/basicdata/DataSheet.h"
-#include "tools/basicdata/ShipSketch.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/check_rules.h"
+#include "tools/basicdata/data_sheet.h"
+#include "tools/basicdata/ship_sketch.h"
+#include "tools/basicdata/value_text.h"
 
 namespace {
 

@@ -26,18 +26,18 @@
 #include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/TempDir.h"
 #include "tests/test_support/child_process.h"
-#include "tools/basicdata/tests/RunTool.h"
+#include "tools/basicdata/tests/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using basicdata_test::runProgram;
-using basicdata_test::runTool;
-using basicdata_test::ToolRun;
+using CorvantSpace::testing::runProgram;
+using CorvantSpace::testing::runTool;
+using CorvantSpace::testing::ToolRun;
 using CorvantSpace::testing::SqliteClient;
-using corvant_test::readFileBytes;
-using corvant_test::TempDir;
-using corvant_test::writeFileBytes;
+using CorvantSpace::testing::readFileBytes;
+using CorvantSpace::testing::TempDir;
+using CorvantSpace::testing::writeFileBytes;
 using CorvantSpace::basicDataColumns;
 using CorvantSpace::kBasicDataColumnCount;
 
@@ -82,7 +82,7 @@ class Workspace {
   // Runs with `input` as standard input.
   ToolRun runWithInput(std::vector<std::string> args, const std::string& input) const {
     args.insert(args.begin(), {"--db", db()});
-    return basicdata_test::runToolWithInput(args, folder(), input);
+    return CorvantSpace::testing::runToolWithInput(args, folder(), input);
   }
   // Runs and insists on success.
   std::string ok(const std::vector<std::string>& args) const {
@@ -597,7 +597,7 @@ TEST(BasicdataCli, SetsRunningAtOnceLoseNoneOfEachOthersValues) {
 }
 
 TEST(BasicdataCli, TheSqliteClientReadsWhatSetWrote) {
-  if (!basicdata_test::onPath("sqlite3")) GTEST_SKIP() << "the sqlite3 command-line client is not installed";
+  if (!CorvantSpace::testing::onPath("sqlite3")) GTEST_SKIP() << "the sqlite3 command-line client is not installed";
   Workspace ws;
   ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1", "CZf_49=0.1", "CCalflag_8=-7"});
   const ToolRun query = runProgram(
@@ -662,7 +662,7 @@ class ReachableToolCopy {
   ReachableToolCopy() {
     fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
-    copy(fs::absolute(basicdata_test::toolPath()));
+    copy(fs::absolute(CorvantSpace::testing::toolPath()));
     std::ifstream maps("/proc/self/maps");
     std::set<std::string> libraries;
     for (std::string line; std::getline(maps, line);) {
@@ -681,7 +681,7 @@ class ReachableToolCopy {
       }
     }
   }
-  std::string tool() const { return m_dir.file(fs::path(basicdata_test::toolPath()).filename().string()); }
+  std::string tool() const { return m_dir.file(fs::path(CorvantSpace::testing::toolPath()).filename().string()); }
   std::string folder() const { return m_dir.path(); }
 
  private:
@@ -712,7 +712,7 @@ TEST(BasicdataCli, AnUnreadableDatabaseExitsOneAndStaysAsItWas) {
   if (!CorvantSpace::testing::hasPosixPermissions()) {
     GTEST_SKIP() << "no permission bits keep a file's owner out on this platform";
   }
-  if (CorvantSpace::testing::runningAsSuperuser() && !basicdata_test::onPath("setpriv")) {
+  if (CorvantSpace::testing::runningAsSuperuser() && !CorvantSpace::testing::onPath("setpriv")) {
     GTEST_SKIP() << "running as root without setpriv: every file is readable";
   }
   Workspace ws;
@@ -1170,7 +1170,7 @@ TEST(BasicdataCli, FileFailuresGiveTheSystemsReason) {
   fs::permissions(ws.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   if (CorvantSpace::testing::runningAsSuperuser()) {
-    ASSERT_TRUE(basicdata_test::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
+    ASSERT_TRUE(CorvantSpace::testing::onPath("setpriv")) << "running as root needs setpriv to drop to the user nobody";
     const ToolRun probe = runWithoutAccess(ws, {"--version"});
     ASSERT_EQ(probe.status, 0) << "the user nobody cannot run the copy of the tool\n" << describe(probe);
   }
@@ -1214,14 +1214,14 @@ TEST(BasicdataCli, AServerUriIsNeverAFileAndItsPasswordIsNeverShown) {
 // installed copy (PREFIX/bin/basicdata: PREFIX/share/...), else as the build
 // made them.
 std::string manPagePath() {
-  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
-    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() / "share/man/man1/basicdata.1").string();
+  if (CorvantSpace::testing::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(CorvantSpace::testing::toolPath()).parent_path().parent_path() / "share/man/man1/basicdata.1").string();
   }
   return BASICDATA_BUILT_MAN_PAGE;
 }
 std::string completionPath() {
-  if (basicdata_test::toolPath() != BASICDATA_BUILT_BIN) {
-    return (fs::path(basicdata_test::toolPath()).parent_path().parent_path() /
+  if (CorvantSpace::testing::toolPath() != BASICDATA_BUILT_BIN) {
+    return (fs::path(CorvantSpace::testing::toolPath()).parent_path().parent_path() /
             "share/bash-completion/completions/basicdata").string();
   }
   return BASICDATA_COMPLETION_SOURCE;
@@ -1247,7 +1247,7 @@ TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
     EXPECT_NE(page.find(std::string("Usage: basicdata ") + command), std::string::npos) << command;
   }
   // man itself reads it, when it is installed.
-  if (basicdata_test::onPath("man")) {
+  if (CorvantSpace::testing::onPath("man")) {
     const ToolRun shown = runProgram("man", {"-l", manPagePath()}, dir.path(), {"MANWIDTH=100", "MAN_KEEP_FORMATTING="});
     EXPECT_EQ(shown.status, 0) << describe(shown);
     EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << describe(shown);
@@ -1261,7 +1261,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words, cons
       "-c",
       "source \"$1\"; COMP_WORDS=(\"${@:2}\"); COMP_CWORD=$(($# - 2)); _basicdata; "
       "printf '%s\\n' \"${COMPREPLY[@]}\"",
-      "bash", completionPath(), fs::absolute(basicdata_test::toolPath()).string()};
+      "bash", completionPath(), fs::absolute(CorvantSpace::testing::toolPath()).string()};
   args.insert(args.end(), words.begin(), words.end());
   const ToolRun run = runProgram("bash", args, cwd);
   EXPECT_EQ(run.status, 0) << describe(run);

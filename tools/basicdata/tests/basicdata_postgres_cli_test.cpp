@@ -10,12 +10,12 @@
 
 #include "tests/test_support/PostgresServer.h"
 #include "tests/test_support/TempDir.h"
-#include "tools/basicdata/tests/RunTool.h"
+#include "tools/basicdata/tests/run_tool.h"
 
 namespace {
 
-using basicdata_test::runTool;
-using basicdata_test::ToolRun;
+using CorvantSpace::testing::runTool;
+using CorvantSpace::testing::ToolRun;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
 
@@ -26,7 +26,7 @@ std::string describe(const ToolRun& run) {
 // Runs the tool and checks that nothing it printed shows `secret`.
 ToolRun run(const std::vector<std::string>& args, const std::string& secret,
             const std::vector<std::string>& environment = {}) {
-  corvant_test::TempDir cwd;
+  CorvantSpace::testing::TempDir cwd;
   ToolRun result = runTool(args, cwd.path(), environment);
   EXPECT_EQ(result.out.find(secret), std::string::npos) << "the password was printed: " << describe(result);
   EXPECT_EQ(result.err.find(secret), std::string::npos) << "the password was printed: " << describe(result);

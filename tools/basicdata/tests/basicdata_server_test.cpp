@@ -12,14 +12,14 @@
 #include "tests/test_support/PostgresServer.h"
 #include "tests/test_support/PostgresUri.h"
 #include "tests/test_support/TempDir.h"
-#include "tools/basicdata/tests/RunTool.h"
+#include "tools/basicdata/tests/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using basicdata_test::runTool;
-using basicdata_test::ToolRun;
-using corvant_test::TempDir;
+using CorvantSpace::testing::runTool;
+using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::TempDir;
 
 std::string describe(const ToolRun& run) {
   return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;

@@ -28,17 +28,17 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "tests/test_support/TempDir.h"
-#include "tools/basicdata/tests/RunTool.h"
+#include "tools/basicdata/tests/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using basicdata_test::onPath;
-using basicdata_test::runProgram;
-using basicdata_test::runTool;
-using basicdata_test::ToolRun;
-using corvant_test::readFileBytes;
-using corvant_test::TempDir;
+using CorvantSpace::testing::onPath;
+using CorvantSpace::testing::runProgram;
+using CorvantSpace::testing::runTool;
+using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::readFileBytes;
+using CorvantSpace::testing::TempDir;
 
 std::string describe(const ToolRun& run) {
   return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
@@ -268,7 +268,7 @@ bool decodePng(const std::string& file, Image& image, std::string& error) {
 
 // ---- Lines in a picture -----------------------------------------------------------
 
-// The drawing's colours (ShipSketch.h): hull and baseline black, waterlines
+// The drawing's colours (ship_sketch.h): hull and baseline black, waterlines
 // #1565c0.
 bool isHull(const std::uint8_t* p) { return p[0] < 80 && p[1] < 80 && p[2] < 80; }
 bool isWaterline(const std::uint8_t* p) {
@@ -637,7 +637,7 @@ TEST(BasicdataSheet, RenderingTheReportMakesNoNetworkRequest) {
   EXPECT_NE(readFileBytes(ws.folder() + "/dom-sheet.html").find("CMouldedBreadth_1"), std::string::npos)
       << "the page was rendered";
 
-  corvant_test::writeFileBytes(ws.file("loads.html"),
+  CorvantSpace::testing::writeFileBytes(ws.file("loads.html"),
                                "<!DOCTYPE html><html><body><img src=\"http://sheet-test.invalid/a.png\"></body></html>");
   const NetworkLog loads = renderLogged(ws.file("loads.html"), ws.folder());
   ASSERT_EQ(loads.pageRequests.size(), 1u);

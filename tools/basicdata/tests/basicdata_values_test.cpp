@@ -22,7 +22,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_json.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
 #include "tools/basicdata/name_suggestion.h"
 
 namespace {

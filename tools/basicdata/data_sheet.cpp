@@ -1,13 +1,13 @@
-#include "tools/basicdata/DataSheet.h"
+#include "tools/basicdata/data_sheet.h"
 
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
 #include "string_helper/StringHelper.h"
-#include "tools/basicdata/CheckRules.h"
-#include "tools/basicdata/FieldCatalogue.h"
-#include "tools/basicdata/ShipSketch.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/check_rules.h"
+#include "tools/basicdata/field_catalogue.h"
+#include "tools/basicdata/ship_sketch.h"
+#include "tools/basicdata/value_text.h"
 
 namespace CorvantSpace::tool {
 namespace {

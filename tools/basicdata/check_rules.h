@@ -6,8 +6,8 @@
 // skipped, with the fields it lacks). A rule that runs either passes or
 // fails, with one line that gives the numbers. Checking never changes the
 // record.
-#ifndef CORVANT_TOOLS_BASICDATA_CHECKRULES_H
-#define CORVANT_TOOLS_BASICDATA_CHECKRULES_H
+#ifndef CORVANT_TOOLS_BASICDATA_CHECK_RULES_H
+#define CORVANT_TOOLS_BASICDATA_CHECK_RULES_H
 
 #include <string>
 #include <vector>
@@ -75,4 +75,4 @@ std::string formatCheckJson(const std::vector<CheckResult>& results);
 
 }  // namespace CorvantSpace::tool
 
-#endif  // CORVANT_TOOLS_BASICDATA_CHECKRULES_H
+#endif  // CORVANT_TOOLS_BASICDATA_CHECK_RULES_H

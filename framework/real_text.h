@@ -3,10 +3,10 @@
 //
 // Internal to the persistence framework; both stores write their REAL texts
 // with it, so that a value reads back as the same text from either.
-#ifndef CORVANT_FRAMEWORK_REALTEXT_H
-#define CORVANT_FRAMEWORK_REALTEXT_H
+#ifndef CORVANT_FRAMEWORK_REAL_TEXT_H
+#define CORVANT_FRAMEWORK_REAL_TEXT_H
 
-namespace CorvantSpace {
+namespace CorvantSpace::internal {
 
 // Room that writeRealText may need: sign, 17 digits, point, exponent.
 constexpr int kRealTextCapacity = 32;
@@ -25,6 +25,6 @@ char* writeRealText(char* first, double value);
 // written, for every other value.
 char* writeShortRealText(char* first, double value);
 
-}  // namespace CorvantSpace
+}  // namespace CorvantSpace::internal
 
-#endif  // CORVANT_FRAMEWORK_REALTEXT_H
+#endif  // CORVANT_FRAMEWORK_REAL_TEXT_H

@@ -3,8 +3,8 @@
 // that other programs wrote. It reads through the framework's own finder,
 // with a record class of its own whose mapper notes each column's stored
 // type before the basic-data mapper reads the row.
-#ifndef CORVANT_TOOLS_BASICDATA_STOREDROWS_H
-#define CORVANT_TOOLS_BASICDATA_STOREDROWS_H
+#ifndef CORVANT_TOOLS_BASICDATA_STORED_ROWS_H
+#define CORVANT_TOOLS_BASICDATA_STORED_ROWS_H
 
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 
 #include "basic_data/BasicDataDAO.h"
 #include "framework/ResultMsg.h"
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
 
 namespace CorvantSpace {
 namespace tool {
@@ -40,4 +40,4 @@ ResultMsg readStoredRows(std::vector<StoredRow>& rows);
 }  // namespace tool
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_TOOLS_BASICDATA_STOREDROWS_H
+#endif  // CORVANT_TOOLS_BASICDATA_STORED_ROWS_H

@@ -1,13 +1,13 @@
 // Malformed UTF-8 and what code page 936 makes of it: one "?" per maximal
 // subpart (one U+FFFD each, as the Unicode Standard recommends), "??" for a
 // supplementary character (two UTF-16 units), never a lost neighbour.
-#ifndef CORVANT_TESTS_TEST_SUPPORT_MALFORMEDUTF8CASES_H
-#define CORVANT_TESTS_TEST_SUPPORT_MALFORMEDUTF8CASES_H
+#ifndef CORVANT_TESTS_TEST_SUPPORT_MALFORMED_UTF8_CASES_H
+#define CORVANT_TESTS_TEST_SUPPORT_MALFORMED_UTF8_CASES_H
 
 #include <string>
 #include <vector>
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 struct MalformedUtf8Case {
   const char* name;
@@ -47,6 +47,6 @@ inline const std::vector<MalformedUtf8Case>& malformedUtf8Cases() {
   return cases;
 }
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing
 
-#endif  // CORVANT_TESTS_TEST_SUPPORT_MALFORMEDUTF8CASES_H
+#endif  // CORVANT_TESTS_TEST_SUPPORT_MALFORMED_UTF8_CASES_H

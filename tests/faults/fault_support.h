@@ -1,8 +1,8 @@
 // Helpers of the persistence fault tests: stamped records and a plain
 // SQLite client that inspects the file from outside. Portable; the child
-// processes of the POSIX fault tests are in ChildProcess.h.
-#ifndef CORVANT_TESTS_FAULTS_FAULTSUPPORT_H
-#define CORVANT_TESTS_FAULTS_FAULTSUPPORT_H
+// processes of the POSIX fault tests are in child_process.h.
+#ifndef CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H
+#define CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/SqliteClient.h"
-#include "tests/test_support/StampedRecord.h"
+#include "tests/test_support/stamped_record.h"
 
-namespace corvant_fault {
+namespace CorvantSpace::testing {
 
 using CorvantSpace::BasicDataColumn;
 using CorvantSpace::BasicDataDAO;
@@ -31,7 +31,7 @@ using CorvantSpace::kBasicDataColumnCount;
 
 inline InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
-// Records stamped from one number (tests/test_support/StampedRecord.h).
+// Records stamped from one number (tests/test_support/stamped_record.h).
 using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
 
@@ -73,6 +73,6 @@ inline StoredState inspect(const std::string& path) {
   return state;
 }
 
-}  // namespace corvant_fault
+}  // namespace CorvantSpace::testing
 
-#endif  // CORVANT_TESTS_FAULTS_FAULTSUPPORT_H
+#endif  // CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H

@@ -1,8 +1,8 @@
 // The field catalogue (the column table's groups, units and descriptions)
 // as the basicdata tool reads it: fields by group, values with units, and
 // the list of fields as JSON. The text forms are in record_text.h.
-#ifndef CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
-#define CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
+#ifndef CORVANT_TOOLS_BASICDATA_FIELD_CATALOGUE_H
+#define CORVANT_TOOLS_BASICDATA_FIELD_CATALOGUE_H
 
 #include <string>
 #include <vector>
@@ -30,4 +30,4 @@ std::string formatFieldsJson();
 
 }  // namespace CorvantSpace::tool
 
-#endif  // CORVANT_TOOLS_BASICDATA_FIELDCATALOGUE_H
+#endif  // CORVANT_TOOLS_BASICDATA_FIELD_CATALOGUE_H

@@ -1,8 +1,8 @@
 // The ANSI code page of the system the tests run on, decided without the
 // code under test: the code-page tests must fail, never skip, when the
 // library's own conversion is broken.
-#ifndef CORVANT_TESTS_TEST_SUPPORT_ANSICODEPAGE_H
-#define CORVANT_TESTS_TEST_SUPPORT_ANSICODEPAGE_H
+#ifndef CORVANT_TESTS_TEST_SUPPORT_ANSI_CODE_PAGE_H
+#define CORVANT_TESTS_TEST_SUPPORT_ANSI_CODE_PAGE_H
 
 #include <cstdlib>
 #include <string>
@@ -52,4 +52,4 @@ inline unsigned expectedAnsiCodePage() {
     if (corvantActual != 936) GTEST_SKIP() << "the ANSI code page of this system is " << corvantActual; \
   } while (0)
 
-#endif  // CORVANT_TESTS_TEST_SUPPORT_ANSICODEPAGE_H
+#endif  // CORVANT_TESTS_TEST_SUPPORT_ANSI_CODE_PAGE_H

@@ -4,8 +4,8 @@
 // all or nothing: a text is either wholly a number that fits its member, or
 // it is refused with a message that says why. An accepted real text gives the
 // same double that StringHelper::stringTodouble gives for it.
-#ifndef CORVANT_TOOLS_BASICDATA_VALUETEXT_H
-#define CORVANT_TOOLS_BASICDATA_VALUETEXT_H
+#ifndef CORVANT_TOOLS_BASICDATA_VALUE_TEXT_H
+#define CORVANT_TOOLS_BASICDATA_VALUE_TEXT_H
 
 #include <string>
 #include <string_view>
@@ -70,4 +70,4 @@ std::string quoteForMessage(std::string_view text);
 }  // namespace tool
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_TOOLS_BASICDATA_VALUETEXT_H
+#endif  // CORVANT_TOOLS_BASICDATA_VALUE_TEXT_H

@@ -1,13 +1,13 @@
 // Random byte strings for the text utilities' differential tests, drawn
 // from small alphabets that hit the edge cases often.
-#ifndef CORVANT_TESTS_TEST_SUPPORT_TEXT_RANDOM_H
-#define CORVANT_TESTS_TEST_SUPPORT_TEXT_RANDOM_H
+#ifndef CORVANT_TESTS_TEST_SUPPORT_TEXTRANDOM_H
+#define CORVANT_TESTS_TEST_SUPPORT_TEXTRANDOM_H
 
 #include <cstddef>
 #include <random>
 #include <string>
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 class TextRandom {
  public:
@@ -46,6 +46,6 @@ inline std::string edgeAlphabet() {
   return std::string(" \t\n\v\f\r\0\x80\xA0\xC4\xE3\xFF+-xX0179aAfFgG,;|", 29);
 }
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing
 
-#endif  // CORVANT_TESTS_TEST_SUPPORT_TEXT_RANDOM_H
+#endif  // CORVANT_TESTS_TEST_SUPPORT_TEXTRANDOM_H

@@ -1,11 +1,13 @@
 // Runs the basicdata program as a child process and collects what it did.
-#ifndef CORVANT_TOOLS_BASICDATA_TESTS_RUNTOOL_H
-#define CORVANT_TOOLS_BASICDATA_TESTS_RUNTOOL_H
+#ifndef CORVANT_TOOLS_BASICDATA_TESTS_RUN_TOOL_H
+#define CORVANT_TOOLS_BASICDATA_TESTS_RUN_TOOL_H
 
 #include <string>
 #include <vector>
 
-namespace basicdata_test {
+#include "tests/test_support/child_process.h"  // onPath, runChild
+
+namespace CorvantSpace::testing {
 
 struct ToolRun {
   int status = -1;  // the exit status; -1 when the program did not exit normally
@@ -32,9 +34,6 @@ ToolRun runToolWithInput(const std::vector<std::string>& args, const std::string
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, const std::vector<std::string>& environment = {});
 
-// Whether `program` can be found on PATH.
-bool onPath(const std::string& program);
+}  // namespace CorvantSpace::testing
 
-}  // namespace basicdata_test
-
-#endif  // CORVANT_TOOLS_BASICDATA_TESTS_RUNTOOL_H
+#endif  // CORVANT_TOOLS_BASICDATA_TESTS_RUN_TOOL_H

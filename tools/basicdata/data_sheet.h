@@ -6,8 +6,8 @@
 // nothing: no scripts, no fonts, no pictures, no links, and its
 // Content-Security-Policy forbids any load, so a browser opening it makes
 // no request.
-#ifndef CORVANT_TOOLS_BASICDATA_DATASHEET_H
-#define CORVANT_TOOLS_BASICDATA_DATASHEET_H
+#ifndef CORVANT_TOOLS_BASICDATA_DATA_SHEET_H
+#define CORVANT_TOOLS_BASICDATA_DATA_SHEET_H
 
 #include <string>
 
@@ -27,4 +27,4 @@ std::string formatDataSheet(const BasicDataDAO& record, const DataSheetHeading& 
 
 }  // namespace CorvantSpace::tool
 
-#endif  // CORVANT_TOOLS_BASICDATA_DATASHEET_H
+#endif  // CORVANT_TOOLS_BASICDATA_DATA_SHEET_H

@@ -1,7 +1,7 @@
 // Child processes of the POSIX fault tests, which report their findings
 // back through a pipe.
-#ifndef CORVANT_TESTS_FAULTS_CHILDPROCESS_H
-#define CORVANT_TESTS_FAULTS_CHILDPROCESS_H
+#ifndef CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
+#define CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/FaultSupport.h"
+#include "tests/faults/fault_support.h"
 
-namespace corvant_fault {
+namespace CorvantSpace::testing {
 
 // Findings of a child process: lines "FAIL ..." or "SKIP ...", sent to the
 // parent, which turns them into test failures or a skip.
@@ -106,6 +106,6 @@ inline ChildOutcome runInChild(const std::function<void(ChildReport&)>& body) {
   return outcome;
 }
 
-}  // namespace corvant_fault
+}  // namespace CorvantSpace::testing
 
-#endif  // CORVANT_TESTS_FAULTS_CHILDPROCESS_H
+#endif  // CORVANT_TESTS_FAULTS_CHILD_PROCESS_H

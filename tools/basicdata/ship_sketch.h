@@ -7,8 +7,8 @@
 // are schematic; lengths, heights and marks are to scale. What cannot be
 // drawn because its values are not entered (0) is left out and listed, in
 // the drawing and in Sketch::notDrawn.
-#ifndef CORVANT_TOOLS_BASICDATA_SHIPSKETCH_H
-#define CORVANT_TOOLS_BASICDATA_SHIPSKETCH_H
+#ifndef CORVANT_TOOLS_BASICDATA_SHIP_SKETCH_H
+#define CORVANT_TOOLS_BASICDATA_SHIP_SKETCH_H
 
 #include <string>
 #include <vector>
@@ -36,4 +36,4 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone);
 
 }  // namespace CorvantSpace::tool
 
-#endif  // CORVANT_TOOLS_BASICDATA_SHIPSKETCH_H
+#endif  // CORVANT_TOOLS_BASICDATA_SHIP_SKETCH_H

@@ -1,4 +1,4 @@
-#include "framework/RealText.h"
+#include "framework/real_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "common/decimal_tables.h"
 
-namespace CorvantSpace {
+namespace CorvantSpace::internal {
 
 namespace {
 
@@ -152,4 +152,4 @@ char* writeShortRealText(char* first, double value) {
   return nullptr;
 }
 
-}  // namespace CorvantSpace
+}  // namespace CorvantSpace::internal

@@ -1,4 +1,4 @@
-#include "tools/basicdata/ShipSketch.h"
+#include "tools/basicdata/ship_sketch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "basic_data/BasicDataColumns.h"
-#include "tools/basicdata/FieldCatalogue.h"
+#include "tools/basicdata/field_catalogue.h"
 
 namespace CorvantSpace::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/StoreFactory.h"
+#include "framework/store_factory.h"
 
 #include <mutex>
 

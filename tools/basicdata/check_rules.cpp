@@ -1,4 +1,4 @@
-#include "tools/basicdata/CheckRules.h"
+#include "tools/basicdata/check_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/basicdata/FieldCatalogue.h"
+#include "tools/basicdata/field_catalogue.h"
 
 namespace CorvantSpace::tool {
 namespace {

@@ -1,8 +1,8 @@
 // The test side of local time: setting the process's time zone for a scope,
 // and the C library's own conversions, used as the oracle that the library's
 // time texts are checked against.
-#ifndef CORVANT_TESTS_TEST_SUPPORT_LOCALZONE_H
-#define CORVANT_TESTS_TEST_SUPPORT_LOCALZONE_H
+#ifndef CORVANT_TESTS_TEST_SUPPORT_LOCAL_ZONE_H
+#define CORVANT_TESTS_TEST_SUPPORT_LOCAL_ZONE_H
 
 #include <chrono>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace corvant_test {
+namespace CorvantSpace::testing {
 
 // Sets TZ (and runs tzset) until the end of the scope, then puts back what
 // was there before.
@@ -151,6 +151,6 @@ inline std::int64_t localInstant(int year, int month, int day, int hour, int min
   return oracleMakeTime(t);
 }
 
-}  // namespace corvant_test
+}  // namespace CorvantSpace::testing
 
-#endif  // CORVANT_TESTS_TEST_SUPPORT_LOCALZONE_H
+#endif  // CORVANT_TESTS_TEST_SUPPORT_LOCAL_ZONE_H

@@ -1,6 +1,6 @@
 // The forms in which the basicdata tool writes and reads a whole record.
-#ifndef CORVANT_TOOLS_BASICDATA_RECORDFORMAT_H
-#define CORVANT_TOOLS_BASICDATA_RECORDFORMAT_H
+#ifndef CORVANT_TOOLS_BASICDATA_RECORD_FORMAT_H
+#define CORVANT_TOOLS_BASICDATA_RECORD_FORMAT_H
 
 #include <optional>
 #include <string>
@@ -38,4 +38,4 @@ std::optional<RecordFormat> formatFromExtension(const std::string& file);
 }  // namespace tool
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_TOOLS_BASICDATA_RECORDFORMAT_H
+#endif  // CORVANT_TOOLS_BASICDATA_RECORD_FORMAT_H

@@ -1,4 +1,4 @@
-#include "tools/basicdata/tests/RunTool.h"
+#include "tools/basicdata/tests/run_tool.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,9 +6,7 @@
 
 #include "tests/test_support/child_process.h"
 
-namespace basicdata_test {
-
-namespace testing = CorvantSpace::testing;
+namespace CorvantSpace::testing {
 
 std::string toolPath() {
   const char* installed = std::getenv("BASICDATA_BIN");
@@ -16,18 +14,16 @@ std::string toolPath() {
   return BASICDATA_BUILT_BIN;
 }
 
-bool onPath(const std::string& program) { return testing::onPath(program); }
-
 namespace {
 
 ToolRun spawn(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
               const std::vector<std::string>& environment, const std::string& input) {
-  testing::ChildOptions options;
+  ChildOptions options;
   options.folder = cwd;
   options.removed = {"BASICDATA_DB"};
   options.added = environment;
   options.input = input;
-  testing::ChildRun child = testing::runChild(program, args, options);
+  ChildRun child = runChild(program, args, options);
   ToolRun run;
   run.status = child.status;
   run.out = std::move(child.out);
@@ -54,4 +50,4 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
   return spawn(program, args, cwd, environment, "");
 }
 
-}  // namespace basicdata_test
+}  // namespace CorvantSpace::testing

@@ -1,8 +1,8 @@
-#include "tools/basicdata/FieldCatalogue.h"
+#include "tools/basicdata/field_catalogue.h"
 
 #include <nlohmann/json.hpp>
 
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
 
 namespace CorvantSpace::tool {
 std::vector<const BasicDataColumn*> columnsOfGroup(BasicDataGroup group) {

@@ -1,7 +1,7 @@
 // Records whose 44 values all come from one number (the stamp), so that a
 // row mixed from two saves, or a value from no save at all, shows.
-#ifndef CORVANT_TESTS_TEST_SUPPORT_STAMPEDRECORD_H
-#define CORVANT_TESTS_TEST_SUPPORT_STAMPEDRECORD_H
+#ifndef CORVANT_TESTS_TEST_SUPPORT_STAMPED_RECORD_H
+#define CORVANT_TESTS_TEST_SUPPORT_STAMPED_RECORD_H
 
 #include <cstddef>
 
@@ -43,4 +43,4 @@ inline int stampOf(const BasicDataDAO& d) {
 }  // namespace testing
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_TESTS_TEST_SUPPORT_STAMPEDRECORD_H
+#endif  // CORVANT_TESTS_TEST_SUPPORT_STAMPED_RECORD_H

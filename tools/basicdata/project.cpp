@@ -1,4 +1,4 @@
-#include "tools/basicdata/Project.h"
+#include "tools/basicdata/project.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
-#include "tools/basicdata/StoredRows.h"
+#include "tools/basicdata/stored_rows.h"
 #include "tools/basicdata/file_names.h"
 #include "tools/basicdata/shared_file_notice.h"
 #include "tools/basicdata/tool_output.h"

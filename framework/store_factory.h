@@ -1,8 +1,8 @@
 // makeStore: the store that an InstanceDataManager::open text names.
 //
 // Internal to the persistence framework.
-#ifndef CORVANT_FRAMEWORK_STOREFACTORY_H
-#define CORVANT_FRAMEWORK_STOREFACTORY_H
+#ifndef CORVANT_FRAMEWORK_STORE_FACTORY_H
+#define CORVANT_FRAMEWORK_STORE_FACTORY_H
 
 #include <memory>
 #include <string>
@@ -21,4 +21,4 @@ std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure);
 }  // namespace internal
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_FRAMEWORK_STOREFACTORY_H
+#endif  // CORVANT_FRAMEWORK_STORE_FACTORY_H

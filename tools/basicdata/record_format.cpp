@@ -1,4 +1,4 @@
-#include "tools/basicdata/RecordFormat.h"
+#include "tools/basicdata/record_format.h"
 
 #include <filesystem>
 

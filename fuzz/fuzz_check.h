@@ -1,8 +1,8 @@
 // The oracle checks of the fuzz harnesses. A failed check prints what was
 // compared and aborts, which libFuzzer (and the replay of the committed
 // inputs) reports as a crash with the input that caused it.
-#ifndef CORVANT_FUZZ_FUZZCHECK_H
-#define CORVANT_FUZZ_FUZZCHECK_H
+#ifndef CORVANT_FUZZ_FUZZ_CHECK_H
+#define CORVANT_FUZZ_FUZZ_CHECK_H
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace corvant_fuzz {
+namespace CorvantSpace::testing {
 
 // The bytes of `s` as C-escaped text, for messages.
 inline std::string escaped(const std::string& s) {
@@ -33,15 +33,15 @@ inline std::string escaped(const std::string& s) {
   std::abort();
 }
 
-}  // namespace corvant_fuzz
+}  // namespace CorvantSpace::testing
 
 // FUZZ_CHECK(condition, detail): detail is a std::string built only on failure.
 #define FUZZ_CHECK(condition, detail)                                            \
   do {                                                                           \
-    if (!(condition)) corvant_fuzz::fail(__FILE__, __LINE__, #condition, detail); \
+    if (!(condition)) CorvantSpace::testing::fail(__FILE__, __LINE__, #condition, detail); \
   } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
-#endif  // CORVANT_FUZZ_FUZZCHECK_H
+#endif  // CORVANT_FUZZ_FUZZ_CHECK_H

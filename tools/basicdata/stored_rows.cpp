@@ -1,4 +1,4 @@
-#include "tools/basicdata/StoredRows.h"
+#include "tools/basicdata/stored_rows.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/basicdata/ValueText.h"
+#include "tools/basicdata/value_text.h"
 
 #include <charconv>
 #include <cmath>
