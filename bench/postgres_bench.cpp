@@ -223,6 +223,10 @@ struct Servers {
     server.createDatabase("framework");
     server.createDatabase("raw");
     frameworkUri = server.uri("framework").text();
+    // Made by whichever PostgreSQL benchmark runs first, the raw ones
+    // included: the manager is given back as it was found (the SQLite
+    // benchmarks may have it open on their file).
+    const std::string previous = InstanceDataManager::instance()->path();
     ResultMsg opened = InstanceDataManager::instance()->open(frameworkUri);
     if (!opened.ok()) throw std::runtime_error(opened.msg);
     BasicDataDAO record;
@@ -230,7 +234,12 @@ struct Servers {
     ResultMsg saved = record.save(0);
     if (!saved.ok()) throw std::runtime_error(saved.msg);
     storedId = record.id;
-    InstanceDataManager::instance()->close();
+    if (previous.empty()) {
+      InstanceDataManager::instance()->close();
+    } else {
+      ResultMsg back = InstanceDataManager::instance()->open(previous);
+      if (!back.ok()) throw std::runtime_error(back.msg);
+    }
 
     raw = std::make_unique<RawPostgres>(server.uri("raw").text());
     rawRecord.id = 1;

@@ -98,6 +98,25 @@ inline std::uint32_t eightDigitsValue(std::uint64_t v) {
   return static_cast<std::uint32_t>(v);
 }
 
+// A run of digits read eight at a time, and where it stopped.
+struct EightDigitRuns {
+  const char* end;
+  std::uint64_t value;
+};
+
+// Appends the digits at p to w eight at a time while eight digits follow.
+// Out of line: its constants would otherwise occupy registers on the path
+// of every short number.
+CORVANT_NUMBER_NOINLINE inline EightDigitRuns appendEightDigitRuns(const char* p, const char* last, std::uint64_t w) {
+  while (last - p >= 8) {
+    const std::uint64_t chunk = loadEight(p);
+    if (!allEightDigits(chunk)) break;
+    w = w * 100000000u + eightDigitsValue(chunk);
+    p += 8;
+  }
+  return {p, w};
+}
+
 // Decimal digits at p appended to w (w = w * 10 + digit, modulo 2^64);
 // returns the first character that is not a digit. `eightAtOnce` takes
 // runs of eight digits at a time: worth it where long runs are common (a
@@ -105,13 +124,10 @@ inline std::uint32_t eightDigitsValue(std::uint64_t v) {
 template <bool eightAtOnce>
 CORVANT_NUMBER_INLINE const char* appendDigits(const char* p, const char* last, std::uint64_t& digits) {
   std::uint64_t w = digits;
-  if (kEightAtOnce && eightAtOnce) {
-    while (last - p >= 8) {
-      const std::uint64_t chunk = loadEight(p);
-      if (!allEightDigits(chunk)) break;
-      w = w * 100000000u + eightDigitsValue(chunk);
-      p += 8;
-    }
+  if (kEightAtOnce && eightAtOnce && last - p >= 8) {
+    const EightDigitRuns runs = appendEightDigitRuns(p, last, w);
+    p = runs.end;
+    w = runs.value;
   }
   for (; p != last; ++p) {
     const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
