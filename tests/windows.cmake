@@ -46,7 +46,8 @@ if(WIN32)
         COMMAND bash "${PROJECT_SOURCE_DIR}/tests/windows/with_pg_servers.sh"
                 "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:store_contract_test>" "--gtest_filter=*Postgres*")
       set_tests_properties(store_contract_test_postgres_${_server} PROPERTIES
-        ENVIRONMENT "CORVANT_TEST_PG_SERVER=${server}" TIMEOUT 900 SKIP_RETURN_CODE 77)
+        ENVIRONMENT "CORVANT_TEST_PG_SERVER=${server};CORVANT_GTEST_RESULT_NAME=store_contract_test_postgres_${_server}"
+        SKIP_RETURN_CODE 77 TIMEOUT 900)
     endforeach()
   endif()
 
