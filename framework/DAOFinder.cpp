@@ -1,6 +1,10 @@
 #include "framework/DAOFinder.h"
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ascii.h"
@@ -39,20 +43,47 @@ struct ClassAccess {
 // exactly. The slots of such columns are given the mapper's spelling (the
 // names its daoToRecord writes, and "id"), so that they read as what they
 // are; a save then writes the same columns, since SQL matches them too.
-void useMapperSpelling(TableRecord& row, Mapper& mapper, DAO& prototype) {
+// The column names that the mapper of `className` writes, learnt once per
+// class from a record made by its factory, as the finders' reads need them
+// for every row. Kept for the life of the process (a find made at exit still
+// finds them), and shared by every thread.
+const std::vector<std::string>* mapperColumnNames(const std::string& className, Mapper& mapper,
+                                                  DAO& prototype) {
+  static std::mutex* const guard = new std::mutex;
+  static auto* const known = new std::unordered_map<std::string, std::vector<std::string>>;
+  std::lock_guard<std::mutex> lock(*guard);
+  auto found = known->find(className);
+  if (found != known->end()) return &found->second;
   std::unique_ptr<TableRecord> shape(new TableRecord());
-  if (mapper.daoToRecord(*shape, &prototype) != 0) return;
-  const int known = shape->columnCount < 0 ? 0
+  if (mapper.daoToRecord(*shape, &prototype) != 0) return nullptr;
+  const int count = shape->columnCount < 0 ? 0
                     : shape->columnCount > TableRecord::kMaxColumns ? TableRecord::kMaxColumns
                                                                      : shape->columnCount;
-  auto spell = [&](std::string& name, const std::string& wanted) {
-    if (name != wanted && internal::asciiEqualIgnoringCase(name, wanted)) name = wanted;
-  };
+  std::vector<std::string> names(shape->columnNames, shape->columnNames + count);
+  // Nodes of the map stay where they are, so the vector handed out stays
+  // valid while other classes are added.
+  return &known->emplace(className, std::move(names)).first->second;
+}
+
+void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) {
   static const std::string kId = "id";
   for (int i = 0; i < row.columnCount && i < TableRecord::kMaxColumns; ++i) {
     std::string& name = row.columnNames[i];
-    spell(name, kId);
-    for (int k = 0; k < known; ++k) spell(name, shape->columnNames[k]);
+    // The usual table, made by the framework: "id", then the mapper's
+    // columns in its order, spelt as it spells them.
+    const std::string& expected = i == 0 ? kId : static_cast<std::size_t>(i - 1) < names.size() ? names[i - 1] : kId;
+    if (name == expected) continue;
+    if (name == kId || std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (internal::asciiEqualIgnoringCase(name, kId)) {
+      name = kId;
+      continue;
+    }
+    for (const std::string& wanted : names) {
+      if (internal::asciiEqualIgnoringCase(name, wanted)) {
+        name = wanted;
+        break;
+      }
+    }
   }
 }
 
@@ -83,7 +114,11 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
   bool first = true;
   result = store->selectRows(mapper.getTableName(), id, order, *row, [&](TableRecord& read) -> ResultMsg {
     // Every row of one reading has the same columns, named once.
-    if (first) useMapperSpelling(read, mapper, *access.prototype);
+    if (first) {
+      if (const std::vector<std::string>* names = mapperColumnNames(className, mapper, *access.prototype)) {
+        useMapperSpelling(read, *names);
+      }
+    }
     first = false;
     std::unique_ptr<DAO> record(mapper.recordToDAO(read));
     if (!record) return ResultMsg{kError, "the mapper of table " + mapper.getTableName() + " made no record"};
