@@ -271,7 +271,7 @@ TEST(CheckRules, WildValuesAreCheckedDrawnAndReportedWithoutHarm) {
   }
   std::printf("[wild values] random start value %llu (CORVANT_WILD_VALUES_START=%llu replays it)\n",
               static_cast<unsigned long long>(start), static_cast<unsigned long long>(start));
-  random.seed(start);
+  random = std::mt19937_64(start);
   for (int round = 0; round < 300; ++round) {
     BasicDataDAO record = round % 2 == 0 ? bulkCarrier() : BasicDataDAO();
     for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
