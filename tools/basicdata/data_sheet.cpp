@@ -6,27 +6,12 @@
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/check_rules.h"
 #include "tools/basicdata/field_catalogue.h"
+#include "tools/basicdata/markup_text.h"
 #include "tools/basicdata/ship_sketch.h"
 #include "tools/basicdata/value_text.h"
 
 namespace CorvantSpace::tool {
 namespace {
-
-std::string escapeHtml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 constexpr const char* kStyle = R"(
 @page { size: A4; margin: 10mm 11mm; }
@@ -66,17 +51,17 @@ void appendValues(std::string& out, const BasicDataDAO& record) {
   for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
     const auto group = static_cast<BasicDataGroup>(g);
     out += "<table>\n<tr><th colspan=\"3\">";
-    out += escapeHtml(basicDataGroupName(group));
+    out += escapeMarkup(basicDataGroupName(group));
     out += "</th></tr>\n";
     for (const BasicDataColumn* column : columnsOfGroup(group)) {
       const std::string value = memberText(record, *column);
       out += isEntered(record, *column) || column->isInteger() ? "<tr>" : "<tr class=\"empty\">";
       // The description on screen as the name's tool tip; the printed page
       // has no room for 44 of them.
-      out += "<td class=\"name\" title=\"" + escapeHtml(column->description) + "\">" + escapeHtml(column->name) +
+      out += "<td class=\"name\" title=\"" + escapeMarkup(column->description) + "\">" + escapeMarkup(column->name) +
              "</td>";
-      out += "<td class=\"value\">" + escapeHtml(value) + "</td>";
-      out += "<td class=\"unit\">" + escapeHtml(column->unit) + "</td></tr>\n";
+      out += "<td class=\"value\">" + escapeMarkup(value) + "</td>";
+      out += "<td class=\"unit\">" + escapeMarkup(column->unit) + "</td></tr>\n";
     }
     out += "</table>\n";
   }
@@ -91,8 +76,8 @@ void appendCheck(std::string& out, const std::vector<CheckResult>& results) {
       out += "<tr class=\"" + std::string(statusName(status)) + " " + severityName(severity) + "\">";
       out += "<td class=\"status\">" + std::string(statusName(status)) + "</td>";
       out += "<td>" + std::string(severityName(severity)) + "</td>";
-      out += "<td class=\"id\">" + escapeHtml(result.rule->id) + "</td>";
-      out += "<td>" + escapeHtml(result.outcome.message) + "</td></tr>\n";
+      out += "<td class=\"id\">" + escapeMarkup(result.rule->id) + "</td>";
+      out += "<td>" + escapeMarkup(result.outcome.message) + "</td></tr>\n";
     }
   };
   for (CheckStatus status : {CheckStatus::Failed, CheckStatus::Passed}) {
@@ -107,7 +92,7 @@ void appendCheck(std::string& out, const std::vector<CheckResult>& results) {
     skipped += result.rule->id;
   }
   if (!skipped.empty()) {
-    out += "<p class=\"skipped\">Skipped, their values not entered: " + escapeHtml(skipped) + ".</p>\n";
+    out += "<p class=\"skipped\">Skipped, their values not entered: " + escapeMarkup(skipped) + ".</p>\n";
   }
 }
 
@@ -126,15 +111,15 @@ std::string formatDataSheet(const BasicDataDAO& record, const DataSheetHeading& 
   out.reserve(64 * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
-  out += "<title>Basic data sheet: " + escapeHtml(heading.project) + "</title>\n";
+  out += "<title>Basic data sheet: " + escapeMarkup(heading.project) + "</title>\n";
   out += "<style>";
   out += kStyle;
-  out += "</style>\n</head>\n<body>\n<main>\n<header>\n<div><h1>Basic data sheet: " + escapeHtml(heading.project) +
+  out += "</style>\n</head>\n<body>\n<main>\n<header>\n<div><h1>Basic data sheet: " + escapeMarkup(heading.project) +
          "</h1>\n";
   out += "<div>" + std::to_string(entered) + " of " + std::to_string(kBasicDataColumnCount) +
          " values entered; 0 means not entered</div></div>\n";
-  out += "<div class=\"meta\"><div>Date " + escapeHtml(heading.date) + "</div><div>Database " +
-         escapeHtml(heading.database) + "</div><div>Record id " + StringHelper::int2String(record.id) +
+  out += "<div class=\"meta\"><div>Date " + escapeMarkup(heading.date) + "</div><div>Database " +
+         escapeMarkup(heading.database) + "</div><div>Record id " + StringHelper::int2String(record.id) +
          "</div>";
   out += errors > 0 ? "<div class=\"verdict-bad\">" : "<div class=\"verdict-ok\">";
   out += "Check: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +

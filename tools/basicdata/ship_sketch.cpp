@@ -7,6 +7,7 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "tools/basicdata/field_catalogue.h"
+#include "tools/basicdata/markup_text.h"
 
 namespace CorvantSpace::tool {
 namespace {
@@ -39,21 +40,6 @@ std::string n(double value) {
   return text;
 }
 
-std::string escapeXml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // The stored value's text and unit: "11.5 m".
 std::string shown(const Dao& record, double Dao::*member) {
   return valueWithUnit(record, *basicDataColumnOf(member));
@@ -72,7 +58,7 @@ class Svg {
     // A white halo keeps text legible where it crosses a line.
     m_body += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(size) + "\" text-anchor=\"" + anchor +
               "\" fill=\"" + colour + "\" stroke=\"#ffffff\" stroke-width=\"2.5\" stroke-opacity=\"0.8\"" +
-              " paint-order=\"stroke\">" + escapeXml(content) + "</text>\n";
+              " paint-order=\"stroke\">" + escapeMarkup(content) + "</text>\n";
   }
   void raw(const std::string& element) { m_body += element; }
 
