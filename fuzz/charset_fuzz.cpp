@@ -132,7 +132,13 @@ void checkAgainstIcu(const std::string& text) {
     FUZZ_CHECK(got == expected, "GBKToUTF8(\"" + escaped(text) + "\") = \"" + escaped(got) + "\", ICU gives \"" +
                                     escaped(expected) + "\"");
   }
-  if (IcuOracle::convert(icu.utf8, icu.gbk, text, expected)) {
+  // ICU drops a default-ignorable character that the code page lacks (a
+  // soft hyphen, say) without calling the callback, where this library
+  // writes the system's substitute: only text that comes back whole from
+  // ICU's GBK was encoded strictly.
+  std::string back;
+  if (IcuOracle::convert(icu.utf8, icu.gbk, text, expected) &&
+      IcuOracle::convert(icu.gbk, icu.utf8, expected, back) && back == text) {
     const std::string got = StringHelper::UTF8ToGBK(text);
     FUZZ_CHECK(got == expected, "UTF8ToGBK(\"" + escaped(text) + "\") = \"" + escaped(got) + "\", ICU gives \"" +
                                     escaped(expected) + "\"");
