@@ -17,8 +17,13 @@ function(corvant_check_source_lists root)
     list(APPEND patterns "${root}/${folder}/*.cpp" "${root}/${folder}/*.c")
   endforeach()
   file(GLOB_RECURSE files RELATIVE "${root}" ${patterns})
-  file(GLOB_RECURSE lists "${root}/CMakeLists.txt" "${root}/*.cmake")
-  list(FILTER lists EXCLUDE REGEX "^${root}/build[^/]*/")
+  # The CMake files of the project's own folders only: a build folder inside
+  # the checkout (with a Wine prefix, say) is never walked.
+  file(GLOB lists "${root}/CMakeLists.txt")
+  foreach(folder IN LISTS folders ITEMS cmake)
+    file(GLOB_RECURSE folder_lists "${root}/${folder}/CMakeLists.txt" "${root}/${folder}/*.cmake")
+    list(APPEND lists ${folder_lists})
+  endforeach()
 
   set(texts "")
   set(index 0)
