@@ -35,6 +35,21 @@ ResultMsg checkedRow(const TableRecord& row) {
   return ResultMsg{};
 }
 
+// Runs `work` on the store of `dao`'s database with the table of its mapper,
+// under the store's lock; answers the first of a missing manager, mapper or
+// open database instead.
+template <typename Work>
+ResultMsg withStoredTable(DAO& dao, Work&& work) {
+  InstanceDataManager* manager = dao.getIDM();
+  if (!manager) return noManager();
+  std::unique_ptr<Mapper> mapper(dao.createMapper());
+  if (!mapper) return noMapper(dao);
+  internal::StoreAccess access(*manager);
+  internal::Store* store = access.store();
+  if (!store) return access.notOpen();
+  return work(*store, mapper->getTableName());
+}
+
 }  // namespace
 
 // Defined here as well, so that the DLL exports it: MinGW's GCC imports the
@@ -66,39 +81,24 @@ ResultMsg DAO::save(int /*reserved*/) {
 }
 
 ResultMsg DAO::takeOverFirstStoredRow() {
-  InstanceDataManager* manager = getIDM();
-  if (!manager) return noManager();
-  std::unique_ptr<Mapper> mapper(createMapper());
-  if (!mapper) return noMapper(*this);
-  internal::StoreAccess access(*manager);
-  internal::Store* store = access.store();
-  if (!store) return access.notOpen();
-  int stored = kNewRecordId;
-  ResultMsg found = store->firstRowId(mapper->getTableName(), stored);
-  if (found.ok() && stored != kNewRecordId) id = stored;
-  return found;
+  return withStoredTable(*this, [this](internal::Store& store, const std::string& table) {
+    int stored = kNewRecordId;
+    ResultMsg found = store.firstRowId(table, stored);
+    if (found.ok() && stored != kNewRecordId) id = stored;
+    return found;
+  });
 }
 
 ResultMsg DAO::delself(int /*reserved*/) {
-  InstanceDataManager* manager = getIDM();
-  if (!manager) return noManager();
-  std::unique_ptr<Mapper> mapper(createMapper());
-  if (!mapper) return noMapper(*this);
-  internal::StoreAccess access(*manager);
-  internal::Store* store = access.store();
-  if (!store) return access.notOpen();
-  return store->deleteRows(mapper->getTableName(), &id);
+  return withStoredTable(*this, [this](internal::Store& store, const std::string& table) {
+    return store.deleteRows(table, &id);
+  });
 }
 
 ResultMsg DAO::delAll(int /*reserved*/) {
-  InstanceDataManager* manager = getIDM();
-  if (!manager) return noManager();
-  std::unique_ptr<Mapper> mapper(createMapper());
-  if (!mapper) return noMapper(*this);
-  internal::StoreAccess access(*manager);
-  internal::Store* store = access.store();
-  if (!store) return access.notOpen();
-  return store->deleteRows(mapper->getTableName(), nullptr);
+  return withStoredTable(*this, [](internal::Store& store, const std::string& table) {
+    return store.deleteRows(table, nullptr);
+  });
 }
 
 ResultMsg DAO::toMapData(std::map<std::string, std::string>& data) {
