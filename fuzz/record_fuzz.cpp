@@ -22,6 +22,7 @@
 #include <string>
 
 #include "basic_data/BasicDataColumns.h"
+#include "common/ascii.h"
 #include "basic_data/BasicDataDAO.h"
 #include "basic_data/BasicDataMapper.h"
 #include "framework/Mapper.h"
@@ -59,7 +60,7 @@ std::string nameFor(unsigned selector, const std::string& raw) {
   std::string near = columns[selector % 44].name;
   switch (selector % 4) {
     case 0:
-      for (char& c : near) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      CorvantSpace::internal::asciiLowerInPlace(near);
       return near;
     case 1:
       return near + " ";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/ascii.h"
 #include "framework/ResultCodes.h"
 #include "framework/platform/file_system.h"
 #include "framework/sqlite/sqlite_sql.h"
@@ -87,9 +88,8 @@ std::string pragmaText(sqlite3* db, const char* sql, int& rc) {
     rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW) {
       const unsigned char* value = sqlite3_column_text(statement, 0);
-      for (const unsigned char* p = value; p && *p; ++p) {
-        text += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
-      }
+      if (value) text = reinterpret_cast<const char*>(value);
+      internal::asciiLowerInPlace(text);
       rc = SQLITE_OK;
     } else if (rc == SQLITE_DONE) {
       rc = SQLITE_OK;
