@@ -19,6 +19,7 @@
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/stamped_record.h"
+#include "tests/test_support/stored_state.h"
 
 namespace CorvantSpace::testing {
 
@@ -38,15 +39,6 @@ using CorvantSpace::testing::stampValues;
 // The file as a second client sees it, through the plain SQLite C interface.
 using RawDb = CorvantSpace::testing::SqliteClient;
 
-// What a check of a stored file found.
-struct StoredState {
-  std::string integrity;  // PRAGMA integrity_check: "ok" when sound
-  std::string rows;       // count(*) of the table, as text
-  int stamp = -1;         // the stamp of the first row read through the library, -1: torn or none
-  int id = 0;
-  std::string error;      // a failed open or search, "" otherwise
-};
-
 // Checks the file at `path` from outside (raw client) and through the
 // library. The process's InstanceDataManager is closed afterwards.
 inline StoredState inspect(const std::string& path) {
@@ -56,20 +48,7 @@ inline StoredState inspect(const std::string& path) {
     state.integrity = raw.scalar("PRAGMA integrity_check");
     state.rows = raw.scalar("SELECT count(*) FROM T_BasicData_1");
   }
-  ResultMsg opened = idm().open(path);
-  if (!opened.ok()) {
-    state.error = "open: " + opened.msg;
-    return state;
-  }
-  BasicDataDAO* found = nullptr;
-  ResultMsg r = BasicDataDAO::FindAll(found);
-  std::unique_ptr<BasicDataDAO> owned(found);
-  if (!r.ok()) state.error = "FindAll: " + r.msg;
-  if (found) {
-    state.stamp = stampOf(*found);
-    state.id = found->id;
-  }
-  idm().close();
+  readFirstRowThroughLibrary(path, state);
   return state;
 }
 

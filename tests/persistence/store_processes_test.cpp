@@ -22,10 +22,13 @@
 #include "framework/InstanceDataManager.h"
 #include "tests/persistence/StoreTarget.h"
 #include "tests/test_support/stamped_record.h"
+#include "tests/test_support/stored_state.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
+using CorvantSpace::testing::readFirstRowThroughLibrary;
+using CorvantSpace::testing::StoredState;
 using CorvantSpace::testing::StoreKind;
 using CorvantSpace::testing::StoreTarget;
 
@@ -41,32 +44,11 @@ int fromEnvironment(const char* name, int fallback, int least) {
 
 // The table as the store's own client sees it, and its first row as the
 // framework reads it.
-struct StoredState {
-  std::string integrity;  // "ok" when the store finds the database sound
-  std::string rows;   // count(*) of the table, as text
-  int stamp = -1;     // the stamp of the first row read through the library, -1: torn or none
-  int id = 0;
-  std::string error;  // a failed open or search, "" otherwise
-};
-
 StoredState inspect(StoreTarget& target, const std::string& database) {
   StoredState state;
   state.integrity = target.integrity();
   state.rows = target.scalar("SELECT count(*) FROM \"T_BasicData_1\"");
-  ResultMsg opened = idm().open(database);
-  if (!opened.ok()) {
-    state.error = "open: " + opened.msg;
-    return state;
-  }
-  BasicDataDAO* found = nullptr;
-  ResultMsg r = BasicDataDAO::FindAll(found);
-  std::unique_ptr<BasicDataDAO> owned(found);
-  if (!r.ok()) state.error = "FindAll: " + r.msg;
-  if (found) {
-    state.stamp = stampOf(*found);
-    state.id = found->id;
-  }
-  idm().close();
+  readFirstRowThroughLibrary(database, state);
   return state;
 }
 
