@@ -326,6 +326,40 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id) {
   return result;
 }
 
+ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {
+  ResultMsg first = Store::firstRowId(table, id);
+  if (first.code != ResultCode::kRange) return first;
+  // The first row's id is 0, the mark of a new record, or does not fit 32
+  // bits: the row moves to the lowest free id, so that the save rewrites it.
+  // A text that is no integer at all (an id column of another type) stays
+  // refused. Rare, so three plain round trips.
+  const std::string action = "cannot save into " + table;
+  PostgresResult rows;
+  ResultMsg read = query(postgres_sql::firstRowIdText(table), PostgresParameters{}, rows, action);
+  if (!read.ok()) return read;
+  if (PQntuples(rows.get()) != 1 || PQgetisnull(rows.get(), 0, 0)) return first;
+  const std::string stored(PQgetvalue(rows.get(), 0, 0), static_cast<std::size_t>(PQgetlength(rows.get(), 0, 0)));
+  const std::size_t digits = stored.find_first_not_of("0123456789", stored[0] == '-' ? 1 : 0);
+  if (stored.empty() || stored == "-" || digits != std::string::npos) return first;
+  read = query(postgres_sql::lowestFreeId(table), PostgresParameters{}, rows, action);
+  if (!read.ok()) return read;
+  if (PQntuples(rows.get()) != 1 || PQgetisnull(rows.get(), 0, 0)) {
+    return ResultMsg{ResultCode::kRange, action + ": its first row has the id " + stored +
+                                             ", and no 32-bit id is free to give it: " + m_connection.description()};
+  }
+  const std::string freeId(PQgetvalue(rows.get(), 0, 0), static_cast<std::size_t>(PQgetlength(rows.get(), 0, 0)));
+  int value = 0;
+  const auto [last, ec] = std::from_chars(freeId.data(), freeId.data() + freeId.size(), value);
+  if (ec != std::errc() || last != freeId.data() + freeId.size()) return first;
+  PostgresParameters parameters;
+  parameters.add(freeId.c_str(), static_cast<int>(freeId.size()), 0);
+  parameters.add(stored.c_str(), static_cast<int>(stored.size()), 0);
+  ResultMsg moved = query(postgres_sql::changeId(table), parameters, rows, action);
+  if (!moved.ok()) return moved;
+  id = value;
+  return ResultMsg{};
+}
+
 ResultMsg PostgresStore::deleteRows(const std::string& table, const int* id) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;

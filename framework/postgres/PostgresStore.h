@@ -36,6 +36,10 @@ class PostgresStore final : public Store {
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id) override;
+  // As the default, but a first row whose id a record cannot carry (0; one
+  // beyond 32 bits in a table another program made with a wider id) is
+  // moved to the lowest free id from 1, as on SQLite.
+  ResultMsg firstRowId(const std::string& table, int& id) override;
   ResultMsg deleteRows(const std::string& table, const int* id) override;
   ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order, TableRecord& row,
                        const RowSink& sink) override;

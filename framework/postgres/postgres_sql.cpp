@@ -126,6 +126,27 @@ std::string selectRows(const std::string& table, bool byId, const IOrderClause* 
   return sql;
 }
 
+std::string firstRowIdText(const std::string& table) {
+  std::string sql = "SELECT \"id\"::text FROM ";
+  appendQuotedIdentifier(sql, table);
+  sql += " ORDER BY \"id\" LIMIT 1";
+  return sql;
+}
+
+std::string lowestFreeId(const std::string& table) {
+  const std::string quoted = quotedIdentifier(table);
+  return "SELECT min(c) FROM (SELECT 1::bigint AS c UNION ALL SELECT \"id\"::bigint + 1 FROM " + quoted +
+         " WHERE \"id\" BETWEEN 1 AND 2147483646) AS candidates WHERE c NOT IN (SELECT \"id\" FROM " + quoted +
+         " WHERE \"id\" IS NOT NULL)";
+}
+
+std::string changeId(const std::string& table) {
+  std::string sql = "UPDATE ";
+  appendQuotedIdentifier(sql, table);
+  sql += " SET \"id\" = $1::bigint WHERE \"id\" = $2::bigint";
+  return sql;
+}
+
 }  // namespace postgres_sql
 }  // namespace internal
 }  // namespace CorvantSpace

@@ -49,6 +49,13 @@ std::string deleteRows(const std::string& table, bool byId);
 // SELECT * of the table's rows (of the row with $1 as id when `byId`),
 // sorted by `order` (may be null) and then by id.
 std::string selectRows(const std::string& table, bool byId, const IOrderClause* order);
+// The id of the table's first row by ascending id, as text.
+std::string firstRowIdText(const std::string& table);
+// The lowest id from 1 up that no row of the table has and that fits 32
+// bits; NULL when none is free.
+std::string lowestFreeId(const std::string& table);
+// UPDATE of the row with id $2 (bigint) to id $1 (bigint).
+std::string changeId(const std::string& table);
 
 }  // namespace postgres_sql
 }  // namespace internal

@@ -243,6 +243,38 @@ TEST_P(StoreContract, SecondRowFromAnotherClient) {
   EXPECT_EQ(lowest->CLPP_1, 1.5);
 }
 
+// Id 0 marks a new record, so a stored row with id 0 (another client's
+// doing) is moved to the lowest free id by the next save, which rewrites it:
+// one row, found by both finders, never a second row beside it.
+TEST_P(StoreContract, AStoredRowWithIdZeroIsRewrittenUnderAFreeId) {
+  BasicDataDAO seed = filled(1);
+  ASSERT_TRUE(seed.save(0).ok());  // the table, as the framework makes it
+  for (const char* taken : {"", "1"}) {
+    SCOPED_TRACE(std::string("ids taken besides: ") + (*taken ? taken : "none"));
+    ASSERT_EQ(target->exec("DELETE FROM " + kTable), "");
+    ASSERT_EQ(target->exec("INSERT INTO " + kTable + " (\"id\", \"CLPP_1\") VALUES (0, 180.5)"), "");
+    if (*taken) {
+      ASSERT_EQ(target->exec("INSERT INTO " + kTable + " (\"id\", \"CLPP_1\") VALUES (1, 7)"), "");
+    }
+    std::unique_ptr<BasicDataDAO> found = findFirst();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->CLPP_1, 180.5);
+    found->CLPP_1 = 190.25;
+    ResultMsg saved = found->save(0);
+    ASSERT_TRUE(saved.ok()) << saved.msg;
+    const std::string expectedId = *taken ? "2" : "1";
+    EXPECT_EQ(std::to_string(found->id), expectedId);
+    EXPECT_EQ(target->scalar("SELECT count(*) FROM " + kTable + " WHERE \"id\" = 0"), "0");
+    EXPECT_EQ(target->scalar("SELECT \"CLPP_1\" FROM " + kTable + " WHERE \"id\" = " + expectedId), "190.25");
+    EXPECT_EQ(rows(), *taken ? "2" : "1");
+    BasicDataDAO* byId = nullptr;
+    ASSERT_TRUE(BasicDataDAO::FindByID(found->id, byId).ok());
+    std::unique_ptr<BasicDataDAO> ownedById(byId);
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(byId->CLPP_1, 190.25);
+  }
+}
+
 TEST_P(StoreContract, DeletingRows) {
   BasicDataDAO d = filled(3);
   EXPECT_TRUE(d.delself(0).ok());  // no table yet
