@@ -25,7 +25,9 @@ namespace {
 InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 // The store's write lock, as a second client takes it.
-constexpr const char* kTakeWriteLock = "SELECT pg_advisory_xact_lock(4859228375722390577)";
+// The write lock as docs/team-database.md gives it to other programs: one
+// per schema (the first of the search path).
+constexpr const char* kTakeWriteLock = "SELECT pg_advisory_xact_lock(1131377270, hashtext(current_schema()))";
 
 class PostgresStore : public ::testing::Test {
  protected:
@@ -133,6 +135,31 @@ TEST_F(PostgresStore, AWriterWaitsForTheLockUpToTheBusyTimeout) {
   EXPECT_TRUE(r.ok()) << r.msg;
   EXPECT_EQ(storedLength(), 20);
   EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM \"T_BasicData_1\""), "1");
+}
+
+TEST_F(PostgresStore, ProjectsInSchemasOfOneDatabaseDoNotWaitForEachOther) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase();
+  PgClient admin(server.uri(db).text());
+  ASSERT_EQ(admin.exec("CREATE SCHEMA project_a; CREATE SCHEMA project_b"), "");
+  const auto inSchema = [&](const char* schema) {
+    return server.uri(db).with("options", std::string("-csearch_path=") + schema).text();
+  };
+  PgClient other(inSchema("project_a"));
+  ASSERT_EQ(other.exec("BEGIN"), "");
+  ASSERT_EQ(other.scalar(kTakeWriteLock), "");
+  idm().setBusyTimeout(300);
+  ASSERT_TRUE(idm().open(inSchema("project_a")).ok());
+  ResultMsg r = saveLength(10);
+  EXPECT_EQ(r.code, ResultCode::kBusy) << "project_a's writer does not wait: " << r.msg;
+  idm().close();
+  ASSERT_TRUE(idm().open(inSchema("project_b")).ok());
+  r = saveLength(20);
+  EXPECT_TRUE(r.ok()) << "project_b waits for project_a's writer: " << r.msg;
+  idm().close();
+  ASSERT_EQ(other.exec("COMMIT"), "");
+  idm().setBusyTimeout(10000);
+  EXPECT_EQ(admin.scalar("SELECT \"CLPP_1\" FROM project_b.\"T_BasicData_1\""), "20");
 }
 
 TEST_F(PostgresStore, NestedTransactionsRollBackTheirOwnWritesOnly) {

@@ -19,11 +19,16 @@ namespace postgres_sql {
 constexpr const char* kBegin = "BEGIN";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kRollback = "ROLLBACK";
-// The write lock of every client of this framework on one database, held to
+// The write lock of every client of this framework on one schema (the
+// first one of the search path, where the table is made and read), held to
 // the end of the transaction: writers take it before their first read, so
 // that a find-then-write runs as one, as BEGIN IMMEDIATE makes it on SQLite.
-// The key is fixed ("Corvant1" as a 64-bit number).
-constexpr const char* kTakeWriteLock = "SELECT pg_catalog.pg_advisory_xact_lock(4859228375722390577)";
+// Projects kept in schemas of one database thus do not wait for each other.
+// The key is two 32-bit numbers: 1131377270 ("Corv") and the hash of the
+// schema's name. Another program that writes the table takes the same lock.
+constexpr const char* kTakeWriteLock =
+    "SELECT pg_catalog.pg_advisory_xact_lock(1131377270, "
+    "pg_catalog.hashtext(coalesce(pg_catalog.current_schema(), '')))";
 // ?1 the quoted name of a table: a row when it names an ordinary or a
 // partitioned table on the search_path (a view has no rows, as on SQLite).
 constexpr const char* kTableExists =
