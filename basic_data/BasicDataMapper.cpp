@@ -38,6 +38,24 @@ char* writeRealText(double value, char* buffer) {
   return internal::writeDoubleText(value, buffer);
 }
 
+// The lengths of the 44 column names, in the column table's order.
+const std::size_t* columnNameLengths() {
+  static const struct Lengths {
+    std::size_t of[kBasicDataColumnCount];
+    Lengths() : of() {
+      for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) of[i] = std::strlen(basicDataColumns()[i].name);
+    }
+  } lengths;
+  return lengths.of;
+}
+
+// Sets a slot's string to the `size` bytes at `text` in the room it has
+// kept (cheaper than assign() for such short texts).
+void setSlot(std::string& slot, const char* text, std::size_t size) {
+  slot.clear();
+  slot.append(text, size);
+}
+
 bool sameName(const std::string& slotName, const char* name, std::size_t length) {
   return slotName.size() == length && std::memcmp(slotName.data(), name, length) == 0;
 }
@@ -58,9 +76,10 @@ const std::string* columnText(const TableRecord& record, const char* name) {
 // name, the one getColumnValue would find.
 bool inTableOrder(const TableRecord& record) {
   if (!sameName(record.columnNames[0], "id", 2)) return false;
+  const BasicDataColumn* columns = basicDataColumns();
+  const std::size_t* lengths = columnNameLengths();
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const char* name = basicDataColumns()[i].name;
-    if (!sameName(record.columnNames[i + 1], name, std::strlen(name))) return false;
+    if (!sameName(record.columnNames[i + 1], columns[i].name, lengths[i])) return false;
   }
   return true;
 }
@@ -84,17 +103,19 @@ int BasicDataMapper::daoToRecord(TableRecord& record, DAO* dao) {
   record.columnCount = static_cast<int>(kBasicDataColumnCount);
   char buffer[internal::kDoubleTextCapacity];
   static_assert(internal::kDoubleTextCapacity >= internal::kIntegerTextCapacity, "one buffer for both");
+  const BasicDataColumn* columns = basicDataColumns();
+  const std::size_t* lengths = columnNameLengths();
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
-    record.columnNames[i].assign(column.name);
+    const BasicDataColumn& column = columns[i];
+    if (!sameName(record.columnNames[i], column.name, lengths[i])) setSlot(record.columnNames[i], column.name, lengths[i]);
     record.columnTypes[i] = column.typeCode;
     if (column.isInteger()) {
       const char* begin = internal::writeIntegerText(data->*column.intMember, buffer);
       const char* end = buffer + internal::kIntegerTextCapacity;
-      record.columnValues[i].assign(begin, static_cast<std::size_t>(end - begin));
+      setSlot(record.columnValues[i], begin, static_cast<std::size_t>(end - begin));
     } else {
       const char* end = writeRealText(data->*column.realMember, buffer);
-      record.columnValues[i].assign(buffer, static_cast<std::size_t>(end - buffer));
+      setSlot(record.columnValues[i], buffer, static_cast<std::size_t>(end - buffer));
     }
   }
   return 0;
@@ -104,8 +125,9 @@ DAO* BasicDataMapper::recordToDAO(TableRecord& record) {
   auto data = std::make_unique<BasicDataDAO>();
   const bool ordered = inTableOrder(record);  // then slot i + 1 holds column i
   data->id = intOf(ordered ? &record.columnValues[0] : columnText(record, "id"));
+  const BasicDataColumn* columns = basicDataColumns();
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
+    const BasicDataColumn& column = columns[i];
     const std::string* text = ordered ? &record.columnValues[i + 1] : columnText(record, column.name);
     if (column.isInteger()) {
       data.get()->*column.intMember = intOf(text);

@@ -29,13 +29,66 @@ namespace {
 
 using ResultCode::kError;
 
-// What the finders need of a class: a record of it, its mapper and its
-// database.
+// What the finders need of a class, made once per class from its factory
+// and kept for the life of the process (a find made at exit still finds
+// it), shared by every thread: a record of it (whose getIDM names the
+// database), its mapper, and the column names the mapper writes (learnt
+// from a record written once, as every read needs them). A mapper turns
+// rows into records under the lock of the database it reads, one row at a
+// time. An entry whose class was registered again with another factory (a
+// reloaded library) is made anew; the old one is left alone, as its code
+// may be gone.
 struct ClassAccess {
+  DAORegistry::Factory factory = nullptr;
   std::unique_ptr<DAO> prototype;
   std::unique_ptr<Mapper> mapper;
-  InstanceDataManager* manager = nullptr;
+  std::vector<std::string> names;
+  bool namesKnown = false;
 };
+
+ResultMsg accessClass(const std::string& className, ClassAccess*& access) {
+  DAORegistry::Factory factory = DAORegistry::instance().factoryOf(className);
+  if (!factory) return ResultMsg{kError, "unknown record class: " + className + " is not registered"};
+  static std::mutex* const guard = new std::mutex;
+  static auto* const known = new std::unordered_map<std::string, ClassAccess*>;
+  std::lock_guard<std::mutex> lock(*guard);
+  ClassAccess*& entry = (*known)[className];
+  if (entry && entry->factory == factory) {
+    access = entry;
+    return ResultMsg{};
+  }
+  std::unique_ptr<DAO> prototype(factory());
+  if (!prototype) return ResultMsg{kError, "the factory of record class " + className + " made no record"};
+  if (!prototype->getIDM()) {
+    return ResultMsg{ResultCode::kMisuse, "record class " + className + " has no database manager"};
+  }
+  std::unique_ptr<Mapper> mapper(prototype->createMapper());
+  if (!mapper) return ResultMsg{kError, "record class " + className + " has no mapper"};
+  auto made = std::make_unique<ClassAccess>();
+  made->factory = factory;
+  made->prototype = std::move(prototype);
+  made->mapper = std::move(mapper);
+  entry = made.release();  // an entry replaced is left as it is (see above)
+  access = entry;
+  return ResultMsg{};
+}
+
+// The column names of the class's mapper, or null when it writes no row.
+// Called under the database's lock; the names are written once.
+const std::vector<std::string>* mapperColumnNames(ClassAccess& access) {
+  static std::mutex* const guard = new std::mutex;
+  std::lock_guard<std::mutex> lock(*guard);
+  if (!access.namesKnown) {
+    std::unique_ptr<TableRecord> shape(new TableRecord());
+    if (access.mapper->daoToRecord(*shape, access.prototype.get()) != 0) return nullptr;
+    const int count = shape->columnCount < 0 ? 0
+                      : shape->columnCount > TableRecord::kMaxColumns ? TableRecord::kMaxColumns
+                                                                       : shape->columnCount;
+    access.names.assign(shape->columnNames, shape->columnNames + count);
+    access.namesKnown = true;
+  }
+  return &access.names;
+}
 
 // SQLite matches table and column names without regard to the case of ASCII
 // letters, and so a table made or renamed by another program may spell a
@@ -43,28 +96,6 @@ struct ClassAccess {
 // exactly. The slots of such columns are given the mapper's spelling (the
 // names its daoToRecord writes, and "id"), so that they read as what they
 // are; a save then writes the same columns, since SQL matches them too.
-// The column names that the mapper of `className` writes, learnt once per
-// class from a record made by its factory, as the finders' reads need them
-// for every row. Kept for the life of the process (a find made at exit still
-// finds them), and shared by every thread.
-const std::vector<std::string>* mapperColumnNames(const std::string& className, Mapper& mapper,
-                                                  DAO& prototype) {
-  static std::mutex* const guard = new std::mutex;
-  static auto* const known = new std::unordered_map<std::string, std::vector<std::string>>;
-  std::lock_guard<std::mutex> lock(*guard);
-  auto found = known->find(className);
-  if (found != known->end()) return &found->second;
-  std::unique_ptr<TableRecord> shape(new TableRecord());
-  if (mapper.daoToRecord(*shape, &prototype) != 0) return nullptr;
-  const int count = shape->columnCount < 0 ? 0
-                    : shape->columnCount > TableRecord::kMaxColumns ? TableRecord::kMaxColumns
-                                                                     : shape->columnCount;
-  std::vector<std::string> names(shape->columnNames, shape->columnNames + count);
-  // Nodes of the map stay where they are, so the vector handed out stays
-  // valid while other classes are added.
-  return &known->emplace(className, std::move(names)).first->second;
-}
-
 void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) {
   static const std::string kId = "id";
   for (int i = 0; i < row.columnCount && i < TableRecord::kMaxColumns; ++i) {
@@ -87,26 +118,15 @@ void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) 
   }
 }
 
-ResultMsg accessClass(const std::string& className, ClassAccess& access) {
-  DAORegistry::Factory factory = DAORegistry::instance().factoryOf(className);
-  if (!factory) return ResultMsg{kError, "unknown record class: " + className + " is not registered"};
-  std::unique_ptr<DAO> prototype(factory());
-  if (!prototype) return ResultMsg{kError, "the factory of record class " + className + " made no record"};
-  access.manager = prototype->getIDM();
-  if (!access.manager) return ResultMsg{ResultCode::kMisuse, "record class " + className + " has no database manager"};
-  access.mapper.reset(prototype->createMapper());
-  if (!access.mapper) return ResultMsg{kError, "record class " + className + " has no mapper"};
-  access.prototype = std::move(prototype);
-  return ResultMsg{};
-}
-
 ResultMsg readRecords(const std::string& className, const int* id, const IOrderClause* order,
                       std::vector<std::unique_ptr<DAO>>& records) {
-  ClassAccess access;
+  ClassAccess* access = nullptr;
   ResultMsg result = accessClass(className, access);
   if (!result.ok()) return result;
-  Mapper& mapper = *access.mapper;
-  internal::StoreAccess stored(*access.manager);
+  Mapper& mapper = *access->mapper;
+  InstanceDataManager* manager = access->prototype->getIDM();
+  if (!manager) return ResultMsg{ResultCode::kMisuse, "record class " + className + " has no database manager"};
+  internal::StoreAccess stored(*manager);
   internal::Store* store = stored.store();
   if (!store) return stored.notOpen();
   // The row is the pool's; a read made from inside this one gets another.
@@ -115,7 +135,7 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
   result = store->selectRows(mapper.getTableName(), id, order, *row, [&](TableRecord& read) -> ResultMsg {
     // Every row of one reading has the same columns, named once.
     if (first) {
-      if (const std::vector<std::string>* names = mapperColumnNames(className, mapper, *access.prototype)) {
+      if (const std::vector<std::string>* names = mapperColumnNames(*access)) {
         useMapperSpelling(read, *names);
       }
     }

@@ -99,6 +99,11 @@ char* writeRealText(char* first, double value) {
   return std::to_chars(first, first + kRealTextCapacity, value).ptr;
 }
 
+void assignRealText(std::string& text, double value) {
+  char buffer[kRealTextCapacity];
+  assignSlotText(text, buffer, static_cast<std::size_t>(writeRealText(buffer, value) - buffer));
+}
+
 char* writeShortRealText(char* first, double value) {
   if (value != 0 && std::isfinite(value)) {
     const bool negative = std::signbit(value);

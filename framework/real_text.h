@@ -6,6 +6,8 @@
 #ifndef CORVANT_FRAMEWORK_REAL_TEXT_H
 #define CORVANT_FRAMEWORK_REAL_TEXT_H
 
+#include <string>
+
 namespace CorvantSpace::internal {
 
 // Room that writeRealText may need: sign, 17 digits, point, exponent.
@@ -18,6 +20,17 @@ constexpr int kRealTextCapacity = 32;
 // digits, as engineering values are, take a quick path; the others go to
 // std::to_chars itself.
 char* writeRealText(char* first, double value);
+
+// Sets `text` to the text writeRealText writes for `value`, in the room
+// the string already has (a TableRecord slot keeps it from row to row).
+void assignRealText(std::string& text, double value);
+
+// Sets `text` to the `size` bytes at `bytes`, in the room it already has:
+// cheaper than assign() for the short texts of a row's slots.
+inline void assignSlotText(std::string& text, const char* bytes, std::size_t size) {
+  text.clear();
+  text.append(bytes, size);
+}
 
 // The quick path of writeRealText alone: the same bytes when `value` has a
 // text of at most 22 decimals whose digits stay below 2^50 (every value

@@ -14,6 +14,7 @@ namespace internal {
 
 SqliteStore::~SqliteStore() {
   m_save.forgetStatements();
+  m_reads.forgetStatements();
   m_connection.close();
 }
 
@@ -32,6 +33,8 @@ ResultMsg SqliteStore::close() {
                                               " inside a transaction: end the transaction first"};
   }
   m_save.forgetStatements();
+  m_reads.forgetStatements();
+  forgetKnownTable();
   m_connection.close();
   return ResultMsg{};
 }
@@ -53,12 +56,23 @@ ResultMsg SqliteStore::requireOpen() const {
 ResultMsg SqliteStore::runInTransaction(const std::function<ResultMsg()>& body) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
+  // What is known of the schema holds while the transaction does; a
+  // savepoint released keeps it for the transaction around it.
+  struct KnownTableGuard {
+    SqliteStore& store;
+    bool keep = false;
+    ~KnownTableGuard() {
+      if (!keep) store.forgetKnownTable();
+    }
+  } known{*this};
+  const bool outermost = !m_depth.active();
   SqliteTransaction transaction(m_connection, m_depth);
   ResultMsg begun = transaction.begin();
   if (!begun.ok()) return begun;
   ResultMsg result = body();  // on an exception the guard rolls back
   if (!result.ok()) return result;
   ResultMsg committed = transaction.commit();
+  known.keep = committed.ok() && !outermost;
   return committed.ok() ? result : committed;
 }
 
@@ -107,14 +121,49 @@ SqliteStore::SaveStatements& SqliteStore::saveStatementsFor(const TableRecord& r
   return m_save;
 }
 
+ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id) {
+  auto action = [&row] { return "cannot save into " + row.tableName; };
+  sqlite3_stmt*& cached = save.insertStatement[isNew ? 1 : 0];
+  if (!cached) cached = m_connection.prepare(save.insert[isNew ? 1 : 0]);
+  sqlite3_stmt* statement = cached;
+  if (!statement) return m_connection.failure(action());
+  SqliteStatementUse use(statement);
+  int index = 1;
+  if (!isNew) sqlite3_bind_int64(statement, index++, id);
+  for (int i = 0; i < row.columnCount; ++i) {
+    if (bindValueText(statement, index++, row.columnTypes[i], row.columnValues[i]) != SQLITE_OK) {
+      return m_connection.failure(action());
+    }
+  }
+  if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action());
+  if (isNew) {
+    const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_connection.handle());
+    if (rowid < INT_MIN || rowid > INT_MAX) {
+      return ResultMsg{ResultCode::kRange, action() + ": the new id " + std::to_string(rowid) +
+                                               " does not fit a 32-bit id: " + m_connection.path()};
+    }
+    id = static_cast<int>(rowid);
+  }
+  return ResultMsg{};
+}
+
 ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
-  auto action = [&row] { return "cannot save into " + row.tableName; };
+  const bool isNew = id == kNewRowId;
+
+  // Inside a write transaction that has seen the table, the insert alone
+  // does the work: the table cannot have gone, and a failed statement
+  // leaves nothing behind, so no savepoint is needed around it.
+  if (m_depth.active() && !m_tableKnownToExist.empty() && m_tableKnownToExist == row.tableName) {
+    int newId = id;
+    ResultMsg result = insertRow(saveStatementsFor(row, isNew), row, isNew, newId);
+    if (result.ok()) id = newId;
+    return result;
+  }
 
   int newId = id;
   ResultMsg result = runInTransaction([&]() -> ResultMsg {
-    const bool isNew = id == kNewRowId;
     SaveStatements& save = saveStatementsFor(row, isNew);
     if (!save.createStatement) save.createStatement = m_connection.prepare(save.create);
     sqlite3_stmt* create = save.createStatement;
@@ -126,56 +175,85 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
       }
       if (rc != SQLITE_DONE) return m_connection.failure("cannot create table " + row.tableName);
     }
-
-    sqlite3_stmt*& cached = save.insertStatement[isNew ? 1 : 0];
-    if (!cached) cached = m_connection.prepare(save.insert[isNew ? 1 : 0]);
-    sqlite3_stmt* statement = cached;
-    if (!statement) return m_connection.failure(action());
-    SqliteStatementUse use(statement);
-    int index = 1;
-    if (!isNew) sqlite3_bind_int64(statement, index++, id);
-    for (int i = 0; i < row.columnCount; ++i) {
-      if (bindValueText(statement, index++, row.columnTypes[i], row.columnValues[i]) != SQLITE_OK) {
-        return m_connection.failure(action());
-      }
-    }
-    if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action());
-    if (isNew) {
-      const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_connection.handle());
-      if (rowid < INT_MIN || rowid > INT_MAX) {
-        return ResultMsg{ResultCode::kRange, action() + ": the new id " + std::to_string(rowid) +
-                                                 " does not fit a 32-bit id: " + m_connection.path()};
-      }
-      newId = static_cast<int>(rowid);
-    }
-    return ResultMsg{};
+    ResultMsg inserted = insertRow(save, row, isNew, newId);
+    if (inserted.ok()) m_tableKnownToExist = row.tableName;
+    return inserted;
   });
   if (result.ok()) id = newId;
   return result;
+}
+
+void SqliteStore::TableReads::forgetStatements() {
+  for (TableRead* read : {&all, &byId, &firstId}) *read = TableRead{};
+}
+
+SqliteStore::TableRead& SqliteStore::tableRead(const std::string& table, ReadKind kind) {
+  if (m_reads.table != table) {
+    m_reads.forgetStatements();
+    m_reads.table = table;
+  }
+  TableRead& read = kind == ReadKind::kAll ? m_reads.all : kind == ReadKind::kById ? m_reads.byId : m_reads.firstId;
+  if (!read.statement) {
+    read.statement = m_connection.prepare(kind == ReadKind::kFirstId ? sqlite_sql::firstRowId(table)
+                                                                     : sqlite_sql::readRows(table, kind == ReadKind::kById));
+    read.checkedPreparation = -1;
+  }
+  return read;
+}
+
+ResultMsg SqliteStore::checkReadsTable(TableRead& read, const std::string& table, bool& isTable) {
+  // The statement is stepped and holds its read open: the schema asked now
+  // is the one it was prepared on.
+  const int preparation = sqlite3_stmt_status(read.statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (read.checkedPreparation == preparation) {
+    isTable = true;
+    return ResultMsg{};
+  }
+  ResultMsg checked = tableExists(table, isTable);
+  if (!checked.ok() || !isTable) return checked;
+  read.checkedPreparation = preparation;
+  const int columns = sqlite3_column_count(read.statement);
+  read.names.resize(static_cast<std::size_t>(columns < 0 ? 0 : columns));
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(read.statement, i);
+    read.names[static_cast<std::size_t>(i)] = name ? name : "";
+  }
+  return ResultMsg{};
 }
 
 ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
   id = kNewRowId;
-  bool exists = false;
-  ResultMsg checked = tableExists(table, exists);
-  if (!checked.ok() || !exists) return checked;
-  const std::string action = "cannot save into " + table;
+  auto saveAction = [&table] { return "cannot save into " + table; };
+  // A statement that cannot be made on a table that does not exist means
+  // no rows; on one that does, a failure.
+  auto failedUnlessMissing = [&](const ResultMsg& failed) {
+    bool exists = false;
+    ResultMsg checked = tableExists(table, exists);
+    if (!checked.ok()) return checked;
+    return exists ? failed : ResultMsg{};
+  };
   sqlite3_int64 stored = 0;
   {
-    sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::firstRowId(table));
-    if (!statement) return m_connection.failure(action);
+    TableRead& read = tableRead(table, ReadKind::kFirstId);
+    sqlite3_stmt* statement = read.statement;
+    if (!statement) return failedUnlessMissing(m_connection.failure(saveAction()));
     SqliteStatementUse use(statement);
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return ResultMsg{};
-    if (rc != SQLITE_ROW) return m_connection.failure(action);
+    if (rc != SQLITE_ROW) return failedUnlessMissing(m_connection.failure(saveAction()));
+    bool isTable = false;
+    ResultMsg checked = checkReadsTable(read, table, isTable);
+    if (!checked.ok() || !isTable) return checked;
+    if (m_depth.active()) m_tableKnownToExist = table;
     if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
-      return ResultMsg{ResultCode::kError, action + ": the id of its first row is not a whole number: " +
+      return ResultMsg{ResultCode::kError, saveAction() + ": the id of its first row is not a whole number: " +
                                                m_connection.path()};
     }
     stored = sqlite3_column_int64(statement, 0);
   }
+  const std::string action = "cannot save into " + table;
   if (stored != kNewRowId && stored >= INT_MIN && stored <= INT_MAX) {
     id = static_cast<int>(stored);
     return ResultMsg{};
@@ -223,11 +301,56 @@ ResultMsg SqliteStore::deleteRows(const std::string& table, const int* id) {
   return ResultMsg{};
 }
 
+ResultMsg SqliteStore::readRowsInto(sqlite3_stmt* statement, TableRead* check, const std::string& table,
+                                    TableRecord& row, const RowSink& sink, bool& stepFailed) {
+  // One TableRecord serves every row: all rows have the same columns, so
+  // each row overwrites the same slots and the others stay empty.
+  row.tableName = table;
+  int columns = -1;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (columns < 0) {
+      // Named after the first step: a statement re-prepared for a changed
+      // schema has the new columns only from then on.
+      const std::vector<std::string>* names = nullptr;
+      if (check) {
+        bool isTable = false;
+        ResultMsg checked = checkReadsTable(*check, table, isTable);
+        if (!checked.ok() || !isTable) return checked;
+        names = &check->names;
+      }
+      columns = sqlite3_column_count(statement);
+      if (columns > TableRecord::kMaxColumns) columns = TableRecord::kMaxColumns;
+      for (int i = 0; i < columns; ++i) {
+        std::string& slot = row.columnNames[i];
+        if (names) {
+          const std::string& name = (*names)[static_cast<std::size_t>(i)];
+          if (slot != name) slot = name;
+        } else {
+          const char* name = sqlite3_column_name(statement, i);
+          slot = name ? name : "";
+        }
+      }
+      for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
+        row.columnNames[i].clear();
+        row.columnTypes[i] = kColumnNull;
+        row.columnValues[i].clear();
+      }
+      row.columnCount = columns;
+    }
+    for (int i = 0; i < columns; ++i) readValueText(statement, i, row.columnTypes[i], row.columnValues[i]);
+    ResultMsg taken = sink(row);
+    if (!taken.ok()) return taken;
+  }
+  if (rc == SQLITE_DONE) return ResultMsg{};
+  stepFailed = true;
+  return m_connection.failure("cannot read " + table);
+}
+
 ResultMsg SqliteStore::selectRows(const std::string& table, const int* id, const IOrderClause* order,
                                   TableRecord& row, const RowSink& sink) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
-  const std::string action = "cannot read " + table;
 
   // A statement that cannot be made, or that fails, on a table that does
   // not exist means no rows; on one that does, a failure.
@@ -238,45 +361,28 @@ ResultMsg SqliteStore::selectRows(const std::string& table, const int* id, const
     return exists ? failed : ResultMsg{};
   };
 
-  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::selectRows(table, id != nullptr, order));
-  if (!statement) return failedUnlessMissing(m_connection.failure(action));
-  ResultMsg failed;
+  // The reads by id are kept per table and ask the schema once per
+  // preparation; a read in another order asks it in its own statement.
+  TableRead* check = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (order) {
+    statement = m_connection.prepare(sqlite_sql::selectRows(table, id != nullptr, order));
+  } else {
+    check = &tableRead(table, id ? ReadKind::kById : ReadKind::kAll);
+    statement = check->statement;
+  }
+  if (!statement) return failedUnlessMissing(m_connection.failure("cannot read " + table));
+  ResultMsg result;
+  bool stepFailed = false;
   {
     SqliteStatementUse use(statement);
     if (id) sqlite3_bind_int64(statement, 1, *id);
-    sqlite3_bind_text(statement, 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-
-    // One TableRecord serves every row: all rows have the same columns, so
-    // each row overwrites the same slots and the others stay empty.
-    row.tableName = table;
-    int columns = -1;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      if (columns < 0) {
-        // Named after the first step: a statement re-prepared for a changed
-        // schema has the new columns only from then on.
-        columns = sqlite3_column_count(statement);
-        if (columns > TableRecord::kMaxColumns) columns = TableRecord::kMaxColumns;
-        for (int i = 0; i < columns; ++i) {
-          const char* name = sqlite3_column_name(statement, i);
-          row.columnNames[i] = name ? name : "";
-        }
-        for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
-          row.columnNames[i].clear();
-          row.columnTypes[i] = kColumnNull;
-          row.columnValues[i].clear();
-        }
-        row.columnCount = columns;
-      }
-      for (int i = 0; i < columns; ++i) readValueText(statement, i, row.columnTypes[i], row.columnValues[i]);
-      ResultMsg taken = sink(row);
-      if (!taken.ok()) return taken;
-    }
-    if (rc == SQLITE_DONE) return ResultMsg{};
-    failed = m_connection.failure(action);
+    if (order) sqlite3_bind_text(statement, 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    result = readRowsInto(statement, check, table, row, sink, stepFailed);
+    if (!stepFailed) return result;
   }
   // Rows may have been handed out before a failure; the table then exists.
-  return failedUnlessMissing(failed);
+  return failedUnlessMissing(result);
 }
 
 }  // namespace internal

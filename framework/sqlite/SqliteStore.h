@@ -54,11 +54,48 @@ class SqliteStore final : public Store {
     void forgetStatements();
   };
   SaveStatements& saveStatementsFor(const TableRecord& row, bool isNew);
+  ResultMsg insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id);
+
+  // A kept statement that reads one table by name. SQL resolves the name
+  // when it prepares the statement (and again whenever the schema changes),
+  // and may find a view or a temporary table of that name instead, whose
+  // rows are not the table's: whether it found the table is asked of the
+  // schema once per preparation, at the first row read.
+  struct TableRead {
+    sqlite3_stmt* statement = nullptr;  // owned by the connection's cache
+    int checkedPreparation = -1;        // the preparation found to read the table
+    std::vector<std::string> names;     // its result columns' names, from then on
+  };
+  // The reads of one table: all rows, the row of an id, the first id.
+  struct TableReads {
+    std::string table;
+    TableRead all;
+    TableRead byId;
+    TableRead firstId;
+    void forgetStatements();
+  };
+  enum class ReadKind { kAll, kById, kFirstId };
+  TableRead& tableRead(const std::string& table, ReadKind kind);
+  // After a step of `read` that gave a row: whether its statement reads the
+  // table itself (`isTable`), its column names then kept.
+  ResultMsg checkReadsTable(TableRead& read, const std::string& table, bool& isTable);
+  // Steps `statement` (bound) to its end, each row read into `row` and
+  // handed to `sink`; with `check`, a statement found not to read the table
+  // itself has no rows. `stepFailed` is set when a step failed.
+  ResultMsg readRowsInto(sqlite3_stmt* statement, TableRead* check, const std::string& table, TableRecord& row,
+                         const RowSink& sink, bool& stepFailed);
+  // Forgets the table known to exist, after a rollback or at the end of
+  // the outermost transaction.
+  void forgetKnownTable() { m_tableKnownToExist.clear(); }
 
   SqliteConnection m_connection;
   TransactionDepth m_depth;
   int m_busyTimeoutMs = 10000;
   SaveStatements m_save;
+  TableReads m_reads;
+  // A table seen to exist (as a table) inside the open write transaction,
+  // where no other connection can change the schema; "" when none.
+  std::string m_tableKnownToExist;
 };
 
 }  // namespace internal

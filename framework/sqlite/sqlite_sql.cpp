@@ -118,6 +118,16 @@ std::string selectRows(const std::string& table, bool byId, const IOrderClause* 
   return sql;
 }
 
+std::string readRows(const std::string& table, bool byId) {
+  std::string sql;
+  sql.reserve(48 + 2 * table.size());
+  sql = "SELECT * FROM ";
+  appendQuotedIdentifier(sql, table);
+  if (byId) sql += " WHERE \"id\"=?1";
+  sql += " ORDER BY \"id\"";
+  return sql;
+}
+
 }  // namespace sqlite_sql
 }  // namespace internal
 }  // namespace CorvantSpace

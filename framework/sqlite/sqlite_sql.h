@@ -52,6 +52,10 @@ std::string changeId(const std::string& table);
 // empty unless ?2 names a table of the schema, sorted by `order` (may be
 // null) and then by id.
 std::string selectRows(const std::string& table, bool byId, const IOrderClause* order);
+// SELECT * of the table's rows by id (of the row with ?1 as id when
+// `byId`), without the schema test of selectRows: the store asks the
+// schema itself, once per preparation of the statement.
+std::string readRows(const std::string& table, bool byId);
 
 }  // namespace sqlite_sql
 }  // namespace internal

@@ -27,18 +27,16 @@ int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::s
         // SQLite stores a NaN as NULL, which reads back as 0; its text
         // ("nan", "-nan") reads back as a NaN.
         if (value != value) {
-          return sqlite3_bind_text(statement, index, first, static_cast<int>(text.size()), SQLITE_TRANSIENT);
+          return sqlite3_bind_text(statement, index, first, static_cast<int>(text.size()), SQLITE_STATIC);
         }
         return sqlite3_bind_double(statement, index, value);
       }
     }
   }
   if (typeCode == kColumnBlob) {
-    return sqlite3_bind_blob(statement, index, text.data(), static_cast<int>(text.size()),
-                             SQLITE_TRANSIENT);
+    return sqlite3_bind_blob(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   }
-  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                           SQLITE_TRANSIENT);
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 void readValueText(sqlite3_stmt* statement, int column, int& typeCode, std::string& text) {
@@ -48,19 +46,19 @@ void readValueText(sqlite3_stmt* statement, int column, int& typeCode, std::stri
       typeCode = kColumnInteger;
       auto result = std::to_chars(buffer, buffer + sizeof buffer,
                                   static_cast<long long>(sqlite3_column_int64(statement, column)));
-      text.assign(buffer, result.ptr);
+      assignSlotText(text, buffer, static_cast<std::size_t>(result.ptr - buffer));
       break;
     }
     case SQLITE_FLOAT: {
       typeCode = kColumnReal;
-      text.assign(buffer, writeRealText(buffer, sqlite3_column_double(statement, column)));
+      assignRealText(text, sqlite3_column_double(statement, column));
       break;
     }
     case SQLITE_TEXT: {
       typeCode = kColumnText;
       const unsigned char* bytes = sqlite3_column_text(statement, column);
-      text.assign(reinterpret_cast<const char*>(bytes),
-                  static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      assignSlotText(text, reinterpret_cast<const char*>(bytes),
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
       break;
     }
     case SQLITE_BLOB: {

@@ -15,7 +15,8 @@ namespace internal {
 // number of the column's kind is bound as that number, so that the stored
 // value is exact; anything else is bound as the text itself (an empty text
 // of a number column as NULL, a blob slot's bytes as a blob). Answers the
-// SQLite result of the bind.
+// SQLite result of the bind. A text or blob is bound where it lies, without
+// a copy: `text` must stay as it is until the statement's use ends.
 int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::string& text);
 
 // The value of one result column as a TableRecord slot: its type code and
