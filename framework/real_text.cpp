@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
 #include "common/decimal_tables.h"
 
@@ -20,6 +21,9 @@ using internal::kPowersOfTen;
 // than a quarter of 10^-k away, so at most one k-decimal text reads back to
 // it, and that text is the one the shortest-digits rule picks.
 constexpr double kDigitLimit = 1125899906842624.0;  // 2^50
+
+// The decimals tried one by one before the general test.
+constexpr int kQuickDecimals = 5;
 
 // The number of decimal digits of 0 < n < 10^18.
 int digitCount(std::uint64_t n) {
@@ -95,6 +99,13 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
 }  // namespace
 
 char* writeRealText(char* first, double value) {
+  if (value == 0) {
+    // As std::to_chars writes a zero: "0", "-0".
+    char* out = first;
+    if (std::signbit(value)) *out++ = '-';
+    *out++ = '0';
+    return out;
+  }
   if (char* end = writeShortRealText(first, value)) return end;
   return std::to_chars(first, first + kRealTextCapacity, value).ptr;
 }
@@ -102,6 +113,41 @@ char* writeRealText(char* first, double value) {
 void assignRealText(std::string& text, double value) {
   char buffer[kRealTextCapacity];
   assignSlotText(text, buffer, static_cast<std::size_t>(writeRealText(buffer, value) - buffer));
+}
+
+bool readRealText(const char* first, const char* last, double& value) {
+  // [-]digits[.digits], 15 digits at most: the digits n are below 10^15 and
+  // so an exact double, as is 10^k, and the quotient n / 10^k, rounded
+  // once, is the double nearest the text, which std::from_chars reads.
+  const char* p = first;
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // -1: no point yet
+  for (; p != last; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit < 10) {
+      digits = digits * 10 + digit;
+      ++count;
+      if (decimals >= 0) ++decimals;
+    } else if (*p == '.' && decimals < 0 && count > 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  if (p == last && count > 0 && count <= 15 && decimals != 0) {
+    const double magnitude =
+        decimals > 0 ? static_cast<double>(digits) / kExactPowersOfTen[decimals] : static_cast<double>(digits);
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  double read = 0;
+  const auto [end, ec] = std::from_chars(first, last, read);
+  if (ec != std::errc() || end != last) return false;
+  value = read;
+  return true;
 }
 
 char* writeShortRealText(char* first, double value) {
@@ -113,6 +159,27 @@ char* writeShortRealText(char* first, double value) {
     // appended, also a text with k decimals, and there is at most one of
     // those: so one test at k tells whether any short text exists, and its
     // digits without the trailing zeros are the shortest digits.
+    // Few decimals first, as most engineering values have: the first k
+    // whose k-decimal text reads back holds the shortest digits, since a
+    // text with fewer decimals would have read back at a smaller k (each
+    // test below is exact for digits below 2^50, see further down). Its
+    // digits then end in a nonzero digit, unless k is 0.
+    for (int k = 0; k <= kQuickDecimals; ++k) {
+      const double scaled = magnitude * kExactPowersOfTen[k];
+      if (scaled >= kDigitLimit) break;
+      const std::int64_t n = static_cast<std::int64_t>(scaled + 0.5);
+      if (n != 0 && static_cast<double>(n) / kExactPowersOfTen[k] == magnitude) {
+        std::uint64_t digits = static_cast<std::uint64_t>(n);
+        int exponent = -k;
+        if (k == 0) {
+          while (digits % 10 == 0) {
+            digits /= 10;
+            ++exponent;
+          }
+        }
+        return format(first, negative, digits, exponent);
+      }
+    }
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     const int binaryExponent = static_cast<int>(bits >> 52) - 1023;  // -1023 for subnormals

@@ -32,6 +32,14 @@ inline void assignSlotText(std::string& text, const char* bytes, std::size_t siz
   text.append(bytes, size);
 }
 
+// Reads a REAL value text: true, with `value` set, when [first, last) is
+// wholly a number as std::from_chars(first, last, value) reads it, with
+// the same double; false when it is not. Texts of an optional '-' and at
+// most 15 digits with an optional point between digits, as writeRealText
+// and the mappers write engineering values, take a quick exact path; the
+// others go to std::from_chars itself.
+bool readRealText(const char* first, const char* last, double& value);
+
 // The quick path of writeRealText alone: the same bytes when `value` has a
 // text of at most 22 decimals whose digits stay below 2^50 (every value
 // n / 10^k with 0 < n < 10^15 and k <= 22 has one), and null, with nothing

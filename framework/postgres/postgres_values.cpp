@@ -2,9 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include <charconv>
-#include <system_error>
-
 #include "framework/Mapper.h"
 #include "framework/real_text.h"
 
@@ -50,7 +47,7 @@ void readValueText(const pg_result* result, int row, int column, int& typeCode, 
     case kInt8:
     case kOid:
       typeCode = kColumnInteger;
-      text.assign(value, length);
+      assignSlotText(text, value, length);
       return;
     case kBool:
       typeCode = kColumnInteger;
@@ -63,12 +60,10 @@ void readValueText(const pg_result* result, int row, int column, int& typeCode, 
       // SQLite store does, so that both give one text for one value.
       typeCode = kColumnReal;
       double number = 0;
-      const auto [end, ec] = std::from_chars(value, value + length, number);
-      if (ec == std::errc() && end == value + length) {
-        char buffer[kRealTextCapacity];
-        text.assign(buffer, writeRealText(buffer, number));
+      if (readRealText(value, value + length, number)) {
+        assignRealText(text, number);
       } else {
-        text.assign(value, length);
+        assignSlotText(text, value, length);
       }
       return;
     }
@@ -90,7 +85,7 @@ void readValueText(const pg_result* result, int row, int column, int& typeCode, 
     }
     default:
       typeCode = kColumnText;
-      text.assign(value, length);
+      assignSlotText(text, value, length);
       return;
   }
 }

@@ -22,8 +22,7 @@ int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::s
       if (ec == std::errc() && end == last) return sqlite3_bind_int64(statement, index, value);
     } else {
       double value = 0;
-      auto [end, ec] = std::from_chars(first, last, value);
-      if (ec == std::errc() && end == last) {
+      if (readRealText(first, last, value)) {
         // SQLite stores a NaN as NULL, which reads back as 0; its text
         // ("nan", "-nan") reads back as a NaN.
         if (value != value) {

@@ -13,6 +13,7 @@
 #include "framework/real_text.h"
 
 using CorvantSpace::internal::kRealTextCapacity;
+using CorvantSpace::internal::readRealText;
 using CorvantSpace::internal::writeRealText;
 using CorvantSpace::internal::writeShortRealText;
 
@@ -169,6 +170,61 @@ TEST(RealText, BoundariesMatchToChars) {
     d.checkAround((1125899906842624.0 + static_cast<double>(delta)) / 1e7);
   }
   EXPECT_EQ(d.differing, 0) << "of " << d.checked;
+}
+
+// readRealText against std::from_chars, which defines it: the same texts
+// accepted, read to the same double (bit for bit, the sign of zero too).
+void expectReadsAsFromChars(const std::string& text) {
+  double theirs = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), theirs);
+  const bool accepted = ec == std::errc() && end == text.data() + text.size();
+  double mine = 12345.0;
+  ASSERT_EQ(readRealText(text.data(), text.data() + text.size(), mine), accepted) << '"' << text << '"';
+  if (!accepted) return;
+  std::uint64_t a;
+  std::uint64_t b;
+  std::memcpy(&a, &mine, sizeof a);
+  std::memcpy(&b, &theirs, sizeof b);
+  if (std::isnan(theirs)) {
+    EXPECT_TRUE(std::isnan(mine)) << '"' << text << '"';
+  } else {
+    EXPECT_EQ(a, b) << '"' << text << "\" read as " << std::hexfloat << mine << ", std::from_chars " << theirs;
+  }
+}
+
+TEST(RealText, ReadsTextsAsFromChars) {
+  const char* const cases[] = {
+      "0",      "-0",      "0.0",     "-0.0",   "180.5",   "0.0125",   "-0.0125",  "57000",   "007.50",
+      "5.",     ".5",      "-",       "",       "-.5",     "1.2.3",    "1e5",      "1.5e-3",  "+1",
+      " 1",     "1 ",      "inf",     "-inf",   "nan",     "0x10",     "1,5",      "--1",     "123456789012345",
+      "1234567890123456",  "12345678901234567890", "0.1234567890123456789", "99999999999999.9",
+      "999999999999999",   "0.000000000000001",    "1.79769313486231e+308",  "4.9e-324", "1e400",
+  };
+  for (const char* text : cases) expectReadsAsFromChars(text);
+}
+
+TEST(RealText, RandomShortDecimalTextsReadAsFromChars) {
+  std::mt19937_64 random(20261224);
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    if (random() % 4 == 0) text += '-';
+    const int digits = 1 + static_cast<int>(random() % 18);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2));  // digits + 1: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    expectReadsAsFromChars(text);
+  }
+  // The texts that writeRealText writes read back to their values.
+  for (int i = 0; i < 100000; ++i) {
+    const double value = static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<double>(random() % 9));
+    char buffer[kRealTextCapacity];
+    const std::string text(buffer, writeRealText(buffer, value));
+    double read = -1;
+    ASSERT_TRUE(readRealText(text.data(), text.data() + text.size(), read)) << text;
+    EXPECT_EQ(read, value) << text;
+  }
 }
 
 }  // namespace
