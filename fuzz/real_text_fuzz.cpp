@@ -3,13 +3,15 @@
 // std::to_chars: on every 8 bytes of the input taken as a double, and on
 // values of few decimals (n / 10^k), the quick path's own ground, with their
 // neighbours; those of fewer than 16 digits and at most 22 decimals must take
-// the quick path.
+// the quick path. The input as a text is read back (readRealText) as
+// std::from_chars reads it.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "framework/real_text.h"
 #include "fuzz/fuzz_check.h"
@@ -28,11 +30,30 @@ void checkOne(double value) {
   FUZZ_CHECK(a == b, std::string("value ") + bits + ": wrote \"" + a + "\", std::to_chars \"" + b + "\"");
 }
 
+// The input as a value text, read as std::from_chars reads it.
+void checkRead(const char* first, const char* last) {
+  double theirs = 0;
+  const auto [end, ec] = std::from_chars(first, last, theirs);
+  const bool accepted = ec == std::errc() && end == last;
+  double ours = 0;
+  const bool read = CorvantSpace::internal::readRealText(first, last, ours);
+  const std::string text(first, last);
+  FUZZ_CHECK(read == accepted, "text \"" + text + "\": readRealText and std::from_chars disagree on accepting it");
+  if (read && accepted && !(std::isnan(ours) && std::isnan(theirs))) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, &ours, sizeof a);
+    std::memcpy(&b, &theirs, sizeof b);
+    FUZZ_CHECK(a == b, "text \"" + text + "\": readRealText and std::from_chars read different doubles");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  checkRead(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
   for (std::size_t at = 0; at + sizeof(double) <= size; at += sizeof(double)) {
     double value;
     std::memcpy(&value, data + at, sizeof value);

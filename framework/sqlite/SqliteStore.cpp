@@ -23,6 +23,10 @@ ResultMsg SqliteStore::open(const std::string& path) {
     ResultMsg closed = close();
     if (!closed.ok()) return closed;
   }
+  // The kept statements belong to the connection, which opening closes.
+  m_save.forgetStatements();
+  m_reads.forgetStatements();
+  forgetKnownTable();
   return m_connection.open(path, m_busyTimeoutMs);
 }
 
