@@ -236,8 +236,11 @@ ResultMsg SqliteConnection::prepareToWrite() {
     // leaves the file as it was (a new file: empty), never half a page.
     int rc = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) pragmaText(m_db.get(), m_pendingJournal, rc);
+    // The answer names the switch's own error, before the restore runs.
+    ResultMsg switched = rc == SQLITE_OK ? ResultMsg{} : failure("cannot switch the file to WAL mode");
     const int restored = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK || restored != SQLITE_OK) return failure("cannot switch the file to WAL mode");
+    if (!switched.ok()) return switched;
+    if (restored != SQLITE_OK) return failure("cannot switch the file to WAL mode");
     m_pendingJournal = nullptr;
   }
   return ResultMsg{};
