@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "common/ascii.h"
 #include "framework/ResultCodes.h"
@@ -127,6 +130,7 @@ ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const
 
 ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   close();
+  m_busyTimeoutMs = std::max(busyTimeoutMs, 0);
   if (path.empty()) return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: the path is empty"};
 
   // SQLite and the system take the name in UTF-8; messages name the file
@@ -231,19 +235,40 @@ ResultMsg SqliteConnection::prepareToWrite() {
                      "was opened; nothing was saved: open it again where it now is"};
   }
   if (m_pendingJournal) {
-    // The switch rewrites the file's first page through the rollback
-    // journal; with synchronous=FULL, so that a power cut in the middle
-    // leaves the file as it was (a new file: empty), never half a page.
+    ResultMsg switched = switchJournal();
+    if (!switched.ok()) return switched;
+    m_pendingJournal = nullptr;
+  }
+  return ResultMsg{};
+}
+
+ResultMsg SqliteConnection::switchJournal() {
+  // The switch rewrites the file's first page through the rollback journal;
+  // with synchronous=FULL, so that a power cut in the middle leaves the file
+  // as it was (a new file: empty), never half a page. It reads the page and
+  // then asks for the write lock, and SQLite does not wait for a lock it is
+  // asked for with a read already under way: while another program writes
+  // (or switches the same new file), the switch answers "database is
+  // locked" at once. So it is tried again, as the busy handler would wait,
+  // until the busy timeout has passed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs);
+  std::chrono::milliseconds pause(1);
+  for (;;) {
     int rc = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) pragmaText(m_db.get(), m_pendingJournal, rc);
     // The answer names the switch's own error, before the restore runs.
     ResultMsg switched = rc == SQLITE_OK ? ResultMsg{} : failure("cannot switch the file to WAL mode");
     const int restored = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
+    const auto now = std::chrono::steady_clock::now();
+    if (switched.code == ResultCode::kBusy && now < deadline) {
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
+      continue;
+    }
     if (!switched.ok()) return switched;
     if (restored != SQLITE_OK) return failure("cannot switch the file to WAL mode");
-    m_pendingJournal = nullptr;
+    return ResultMsg{};
   }
-  return ResultMsg{};
 }
 
 void SqliteConnection::close() {
@@ -257,6 +282,7 @@ void SqliteConnection::close() {
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds) {
+  m_busyTimeoutMs = std::max(milliseconds, 0);
   if (m_db) sqlite3_busy_timeout(m_db.get(), milliseconds);
 }
 

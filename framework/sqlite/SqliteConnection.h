@@ -68,6 +68,8 @@ class SqliteConnection {
   ResultMsg openHandle(const std::string& path, int flags, const std::string& name, int busyTimeoutMs,
                        SqliteHandle& db) const;
   ResultMsg chooseJournal(sqlite3* db, const std::string& path);
+  // Sets m_pendingJournal, waiting up to the busy timeout for other writers.
+  ResultMsg switchJournal();
 
   SqliteHandle m_db;
   // The open file's name in UTF-8 (platform::utf8FileName of m_path), for
@@ -81,6 +83,7 @@ class SqliteConnection {
   std::string m_readOnlyReason;
   // The journal mode to set before the first write ("" when none).
   const char* m_pendingJournal = nullptr;
+  int m_busyTimeoutMs = 0;
 };
 
 }  // namespace internal

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
@@ -77,6 +79,37 @@ TEST_F(SqliteStore, TheFileIsInWalModeAndRealsAreStoredAsReals) {
   EXPECT_EQ(raw.scalar("SELECT typeof(CZf_49) FROM T_BasicData_1"), "real");
   EXPECT_EQ(raw.scalar("SELECT typeof(CCalflag_8) FROM T_BasicData_1"), "integer");
   EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
+}
+
+// The first save into a file that another program left in the rollback
+// journal's mode switches it to WAL, which needs the write lock: while that
+// program writes, the save waits for it (up to the busy timeout) and then
+// succeeds, as every other write does, instead of failing at once.
+TEST_F(SqliteStore, TheSwitchToWalWaitsForAnotherProgramsWrite) {
+  BasicDataDAO first;
+  first.CLPP_1 = 1;
+  ASSERT_TRUE(first.save(0).ok());
+  idm().close();
+  SqliteClient other(path);
+  ASSERT_EQ(other.scalar("PRAGMA journal_mode=DELETE"), "delete");
+  ASSERT_TRUE(idm().open(path).ok());
+
+  ASSERT_EQ(other.exec("PRAGMA busy_timeout=10000"), "");
+  ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
+  std::string committed = "not yet";
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    committed = other.exec("COMMIT");
+  });
+  BasicDataDAO second;
+  second.CLPP_1 = 2;
+  const ResultMsg saved = second.save(0);
+  writer.join();
+  EXPECT_TRUE(saved.ok()) << saved.msg;
+  EXPECT_EQ(committed, "");
+  SqliteClient after(path);
+  EXPECT_EQ(after.scalar("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(after.scalar("SELECT CLPP_1 FROM T_BasicData_1"), "2.0");
 }
 
 TEST_F(SqliteStore, AViewOfTheTablesNameHasNoRows) {
