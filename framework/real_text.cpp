@@ -32,8 +32,9 @@ int digitCount(std::uint64_t n) {
   return count;
 }
 
-// Writes the `count` decimal digits of n so that they end just before `end`.
-void writeDigitsBefore(char* end, std::uint64_t n, int count) {
+// Writes the last `count` decimal digits of n so that they end just before
+// `end`; returns n without them.
+std::uint64_t writeDigitsBefore(char* end, std::uint64_t n, int count) {
   while (count >= 2) {
     const std::size_t pair = static_cast<std::size_t>(n % 100) * 2;
     n /= 100;
@@ -42,7 +43,11 @@ void writeDigitsBefore(char* end, std::uint64_t n, int count) {
     end[1] = kDigitPairs[pair + 1];
     count -= 2;
   }
-  if (count) *--end = static_cast<char>('0' + n % 10);
+  if (count) {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  return n;
 }
 
 // value == sign * digits * 10^exponent, digits without trailing zeros:
@@ -68,10 +73,11 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
       writeDigitsBefore(out + count, digits, count);
       std::memset(out + count, '0', static_cast<std::size_t>(exponent));
     } else if (integerDigits > 0) {
-      const int fractionDigits = -exponent;
-      writeDigitsBefore(out + count + 1, digits % kPowersOfTen[fractionDigits], fractionDigits);
+      // One pass over the digits from the last: the fraction's, the point,
+      // then what is left of them, the integer's.
+      const std::uint64_t integer = writeDigitsBefore(out + count + 1, digits, -exponent);
       out[integerDigits] = '.';
-      writeDigitsBefore(out + integerDigits, digits / kPowersOfTen[fractionDigits], integerDigits);
+      writeDigitsBefore(out + integerDigits, integer, integerDigits);
     } else {
       out[0] = '0';
       out[1] = '.';
@@ -81,9 +87,10 @@ char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
     return out + fixedLength;
   }
   if (count > 1) {
-    writeDigitsBefore(out + count + 1, digits % kPowersOfTen[count - 1], count - 1);
+    // As above: the digits after the point, then the first one.
+    const std::uint64_t first = writeDigitsBefore(out + count + 1, digits, count - 1);
     out[1] = '.';
-    out[0] = static_cast<char>('0' + digits / kPowersOfTen[count - 1]);
+    out[0] = static_cast<char>('0' + first);
     out += count + 1;
   } else {
     *out++ = static_cast<char>('0' + digits);

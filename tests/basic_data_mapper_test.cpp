@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -223,6 +227,57 @@ TEST(BasicDataMapper, ReadsRowsByExactColumnName) {
     EXPECT_EQ(d.CCalflag_8, 12);
     EXPECT_EQ(d.CMouldedBreadth_1, 0.0);
     EXPECT_EQ(d.id, 0);
+  }
+}
+
+// Every REAL slot's text is read as strtod reads it in the "C" locale (the
+// test's locale): the short forms the mapper reads on its quick path, texts
+// just outside that form, and random short decimals, checked bit for bit.
+TEST(BasicDataMapper, ReadsRealTextsAsStrtod) {
+  std::vector<std::string> texts = {
+      "180.5", "-0.0125", "57000", "0", "-0", "0.000", "007.50", "123456789012345", "1234567890123456",
+      "0.123456789012345", "1.0000000000000001", "9007199254740993", "1.", ".5", "-.5", "+1.5", " 1.5",
+      "1.5 ", "1e3", "1.5e-3", "12abc", "1.2.3", "-", "", "--1", "0x1p3", "inf", "-nan", "1,5",
+      "999999999999999", "0.000000000000001", "4.9406564584124654e-324", "1e400"};
+  std::mt19937_64 random(20261224);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));  // digits: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  const std::size_t kRealSlot = [] {
+    for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+      if (!basicDataColumns()[i].isInteger()) return i;
+    }
+    return std::size_t{0};
+  }();
+  BasicDataMapper mapper;
+  TableRecord row;  // as a store reads it: "id", then the columns in order
+  row.columnNames[0] = "id";
+  row.columnValues[0] = "1";
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    row.columnNames[i + 1] = basicDataColumns()[i].name;
+    row.columnValues[i + 1] = "0";
+  }
+  row.columnCount = static_cast<int>(kBasicDataColumnCount) + 1;
+  for (const std::string& text : texts) {
+    row.columnValues[kRealSlot + 1] = text;
+    std::unique_ptr<DAO> read(mapper.recordToDAO(row));
+    const double mine = realOf(dynamic_cast<BasicDataDAO&>(*read), kRealSlot);
+    const double expected = std::strtod(text.c_str(), nullptr);
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(mine)) << '"' << text << '"';
+      continue;
+    }
+    std::uint64_t mineBits = 0, expectedBits = 0;
+    std::memcpy(&mineBits, &mine, sizeof mine);
+    std::memcpy(&expectedBits, &expected, sizeof expected);
+    EXPECT_EQ(mineBits, expectedBits) << '"' << text << '"';
   }
 }
 
