@@ -6,6 +6,7 @@
 #include "string_helper/integer_text.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -52,6 +53,59 @@ CORVANT_NUMBER_INLINE char* writeDecimal(std::uint64_t v, char* end) {
   return end - decimalLength(v);
 }
 
+// The eight digits of v < 10^8 as ASCII bytes, the first in the lowest
+// byte: the halves, quarters and eighths are split in lanes of one 64-bit
+// value (v / 10^4 and v % 10^4 in 32-bit lanes, then / 100 in 16-bit and
+// / 10 in 8-bit lanes, by multiplications that are exact in that range).
+inline std::uint64_t eightDigitsAscii(std::uint32_t v) {
+  const std::uint64_t x = (v / 10000u) | (static_cast<std::uint64_t>(v % 10000u) << 32);
+  const std::uint64_t hundreds = ((x * 10486u) >> 20) & 0x0000007F0000007Fu;
+  const std::uint64_t y = hundreds | ((x - hundreds * 100u) << 16);
+  const std::uint64_t tens = ((y * 103u) >> 10) & 0x000F000F000F000Fu;
+  const std::uint64_t z = tens | ((y - tens * 10u) << 8);
+  return z + 0x3030303030303030u;
+}
+
+// "%d" of a 32-bit value, made in two registers and stored straight into the
+// string's own room. The ten digits of |value| (leading zeros included) are
+// computed without regard to the length, so that the length (from the bit
+// length) is found at the same time; the leading zeros are then shifted out,
+// the sign shifted in, and the string, made with fifteen characters (its
+// small buffer, no allocation), is cut to the length. No branch on the value
+// and no copy through a stack buffer.
+std::string int32Text(std::int32_t value) {
+  static constexpr char kFifteen[] = "000000000000000";
+  const bool negative = value < 0;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (negative) magnitude = 0u - magnitude;
+  const int length = decimalLength(magnitude);
+  const std::uint32_t top = magnitude / 100000000u;  // at most 21
+  const std::uint64_t low = eightDigitsAscii(magnitude % 100000000u);
+  const std::uint32_t topTens = (top * 103u) >> 10;
+  const std::uint64_t topAscii = (topTens | ((top - topTens * 10u) << 8)) + 0x3030u;
+  // Digits 0..7 of the text in `first`, 8..9 in `second`.
+  std::uint64_t first;
+  std::uint64_t second;
+  if (length <= 8) {
+    first = low >> (8 * (8 - length));
+    second = 0;
+  } else {
+    const int cut = 8 * (10 - length);  // 0 or 8
+    first = ((topAscii | (low << 16)) >> cut) | ((low >> 48) << (56 - cut) << 8);
+    second = (low >> 48) >> cut;
+  }
+  const unsigned signBits = negative ? 8u : 0u;
+  second = (second << signBits) | (first >> (63 - signBits) >> 1);
+  first = (first << signBits) | (negative ? std::uint64_t{'-'} : 0u);
+  std::string text(kFifteen, sizeof kFifteen - 1);
+  char* const out = &text[0];
+  std::memcpy(out, &first, 8);
+  const auto tail = static_cast<std::uint32_t>(second);
+  std::memcpy(out + 8, &tail, 4);
+  text.erase(static_cast<std::size_t>(length) + (negative ? 1u : 0u));
+  return text;
+}
+
 template <typename Signed>
 CORVANT_NUMBER_INLINE char* writeSigned(Signed value, char* end) {
   using Unsigned = typename std::make_unsigned<Signed>::type;
@@ -65,6 +119,7 @@ CORVANT_NUMBER_INLINE char* writeSigned(Signed value, char* end) {
 
 template <typename Signed>
 std::string integerText(Signed value) {
+  if constexpr (sizeof(Signed) == 4) return int32Text(static_cast<std::int32_t>(value));
   char buffer[kIntegerTextCapacity];
   char* const end = buffer + sizeof buffer;
   return std::string(writeSigned(value, end), end);
