@@ -66,33 +66,26 @@ inline std::uint64_t eightDigitsAscii(std::uint32_t v) {
   return z + 0x3030303030303030u;
 }
 
-// "%d" of a 32-bit value, made in two registers and stored straight into the
-// string's own room. The ten digits of |value| (leading zeros included) are
-// computed without regard to the length, so that the length (from the bit
-// length) is found at the same time; the leading zeros are then shifted out,
-// the sign shifted in, and the string, made with fifteen characters (its
-// small buffer, no allocation), is cut to the length. No branch on the value
-// and no copy through a stack buffer.
-std::string int32Text(std::int32_t value) {
+// The text of a magnitude of `length` digits, after a '-' when `negative`
+// (length + sign at most 15), made in two registers and stored straight into
+// the string's own room. `high` and `low` hold the magnitude's sixteen
+// digits as ASCII bytes, leading zeros included, computed apart from the
+// length so that the length (from the bit length) is found at the same time.
+// The leading zeros are shifted out, the sign shifted in, and the string,
+// made with fifteen characters (its small buffer, no allocation), is cut to
+// the length: no branch on the digits, no copy through a stack buffer.
+std::string smallIntegerText(std::uint64_t high, std::uint64_t low, int length, bool negative) {
   static constexpr char kFifteen[] = "000000000000000";
-  const bool negative = value < 0;
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (negative) magnitude = 0u - magnitude;
-  const int length = decimalLength(magnitude);
-  const std::uint32_t top = magnitude / 100000000u;  // at most 21
-  const std::uint64_t low = eightDigitsAscii(magnitude % 100000000u);
-  const std::uint32_t topTens = (top * 103u) >> 10;
-  const std::uint64_t topAscii = (topTens | ((top - topTens * 10u) << 8)) + 0x3030u;
-  // Digits 0..7 of the text in `first`, 8..9 in `second`.
+  // Characters 0..7 of the digits in `first`, 8..14 in `second`.
   std::uint64_t first;
   std::uint64_t second;
   if (length <= 8) {
     first = low >> (8 * (8 - length));
     second = 0;
   } else {
-    const int cut = 8 * (10 - length);  // 0 or 8
-    first = ((topAscii | (low << 16)) >> cut) | ((low >> 48) << (56 - cut) << 8);
-    second = (low >> 48) >> cut;
+    const int cut = 8 * (16 - length);  // 8 to 56
+    first = (high >> cut) | (low << (64 - cut));
+    second = low >> cut;
   }
   const unsigned signBits = negative ? 8u : 0u;
   second = (second << signBits) | (first >> (63 - signBits) >> 1);
@@ -100,10 +93,25 @@ std::string int32Text(std::int32_t value) {
   std::string text(kFifteen, sizeof kFifteen - 1);
   char* const out = &text[0];
   std::memcpy(out, &first, 8);
-  const auto tail = static_cast<std::uint32_t>(second);
-  std::memcpy(out + 8, &tail, 4);
+  // Characters 7..14: the last of `first` again, then `second`.
+  const std::uint64_t tail = (second << 8) | (first >> 56);
+  std::memcpy(out + 7, &tail, 8);
   text.erase(static_cast<std::size_t>(length) + (negative ? 1u : 0u));
   return text;
+}
+
+// "%d" of a 32-bit value: at most ten digits and a sign.
+std::string int32Text(std::int32_t value) {
+  const bool negative = value < 0;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (negative) magnitude = 0u - magnitude;
+  const int length = decimalLength(magnitude);
+  const std::uint32_t top = magnitude / 100000000u;  // at most 21
+  const std::uint32_t topTens = (top * 103u) >> 10;
+  // Six '0' and the two digits of `top`.
+  const std::uint64_t topAscii = (topTens | ((top - topTens * 10u) << 8)) + 0x3030u;
+  const std::uint64_t high = 0x0000303030303030u | (topAscii << 48);
+  return smallIntegerText(high, eightDigitsAscii(magnitude % 100000000u), length, negative);
 }
 
 template <typename Signed>
@@ -119,7 +127,21 @@ CORVANT_NUMBER_INLINE char* writeSigned(Signed value, char* end) {
 
 template <typename Signed>
 std::string integerText(Signed value) {
-  if constexpr (sizeof(Signed) == 4) return int32Text(static_cast<std::int32_t>(value));
+  if constexpr (sizeof(Signed) == 4) {
+    return int32Text(static_cast<std::int32_t>(value));
+  } else {
+    // A text of at most fifteen characters fits the string's small buffer
+    // and is made there; a longer one is allocated anyway.
+    const bool negative = value < 0;
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (negative) magnitude = 0u - magnitude;
+    const int length = decimalLength(magnitude);
+    if (length + (negative ? 1 : 0) <= 15) {
+      const auto top = static_cast<std::uint32_t>(magnitude / 100000000u);  // below 10^7
+      return smallIntegerText(eightDigitsAscii(top), eightDigitsAscii(static_cast<std::uint32_t>(magnitude % 100000000u)),
+                              length, negative);
+    }
+  }
   char buffer[kIntegerTextCapacity];
   char* const end = buffer + sizeof buffer;
   return std::string(writeSigned(value, end), end);
