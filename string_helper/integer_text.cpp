@@ -1,7 +1,9 @@
-// int2String, long2String: "%d" and "%ld". The digits are written two at a
-// time from a table, always the same number of them (10, or 20 for a 64-bit
-// value), and the length comes from the bit length; one std::string is made
-// from the stack buffer.
+// int2String, long2String: "%d" and "%ld". A text of at most fifteen
+// characters (every int) is made in two registers and stored straight into
+// the returned string's small buffer (smallIntegerText); a longer one, only
+// a 64-bit long, has its digits written two at a time from a table, always
+// 20 of them, and one std::string is made from the stack buffer. The length
+// comes from the bit length in both.
 
 #include "string_helper/integer_text.h"
 
@@ -74,7 +76,10 @@ inline std::uint64_t eightDigitsAscii(std::uint32_t v) {
 // The leading zeros are shifted out, the sign shifted in, and the string,
 // made with fifteen characters (its small buffer, no allocation), is cut to
 // the length: no branch on the digits, no copy through a stack buffer.
+// kLongest: the most characters the caller's texts have (11 for 32 bits).
+template <int kLongest>
 std::string smallIntegerText(std::uint64_t high, std::uint64_t low, int length, bool negative) {
+  static_assert(kLongest <= 15, "the small buffer holds 15 characters");
   static constexpr char kFifteen[] = "000000000000000";
   // Characters 0..7 of the digits in `first`, 8..14 in `second`.
   std::uint64_t first;
@@ -93,9 +98,12 @@ std::string smallIntegerText(std::uint64_t high, std::uint64_t low, int length, 
   std::string text(kFifteen, sizeof kFifteen - 1);
   char* const out = &text[0];
   std::memcpy(out, &first, 8);
-  // Characters 7..14: the last of `first` again, then `second`.
-  const std::uint64_t tail = (second << 8) | (first >> 56);
-  std::memcpy(out + 7, &tail, 8);
+  const auto middle = static_cast<std::uint32_t>(second);  // characters 8..11
+  std::memcpy(out + 8, &middle, 4);
+  if constexpr (kLongest > 12) {
+    const auto last = static_cast<std::uint32_t>(second >> 24);  // characters 11..14
+    std::memcpy(out + 11, &last, 4);
+  }
   text.erase(static_cast<std::size_t>(length) + (negative ? 1u : 0u));
   return text;
 }
@@ -111,7 +119,7 @@ std::string int32Text(std::int32_t value) {
   // Six '0' and the two digits of `top`.
   const std::uint64_t topAscii = (topTens | ((top - topTens * 10u) << 8)) + 0x3030u;
   const std::uint64_t high = 0x0000303030303030u | (topAscii << 48);
-  return smallIntegerText(high, eightDigitsAscii(magnitude % 100000000u), length, negative);
+  return smallIntegerText<11>(high, eightDigitsAscii(magnitude % 100000000u), length, negative);
 }
 
 template <typename Signed>
@@ -138,7 +146,7 @@ std::string integerText(Signed value) {
     const int length = decimalLength(magnitude);
     if (length + (negative ? 1 : 0) <= 15) {
       const auto top = static_cast<std::uint32_t>(magnitude / 100000000u);  // below 10^7
-      return smallIntegerText(eightDigitsAscii(top), eightDigitsAscii(static_cast<std::uint32_t>(magnitude % 100000000u)),
+      return smallIntegerText<15>(eightDigitsAscii(top), eightDigitsAscii(static_cast<std::uint32_t>(magnitude % 100000000u)),
                               length, negative);
     }
   }
