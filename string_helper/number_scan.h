@@ -336,8 +336,8 @@ CORVANT_NUMBER_INLINE ScannedNumber scanNumber(const char* first, const char* la
       const bool digitFollows = hexDigitValue(static_cast<unsigned char>(*q)) >= 0 ||
                                 (*q == '.' && q + 1 != last && hexDigitValue(static_cast<unsigned char>(q[1])) >= 0);
       if (digitFollows) {
-        // The rare forms are made out of line and copied in, so that the
-        // description of a decimal number can stay in registers.
+        // The rare forms are scanned into a value of their own and copied in,
+        // so that the description of a decimal number can stay in registers.
         const ScannedNumber hex = scanHexadecimal(q, last, negative);
         n = hex;
         return n;
