@@ -1,6 +1,9 @@
 // Code page 936 converter (see cp936.h).
 #include "string_helper/cp936.h"
 
+#include "string_helper/byte_block.h"
+#include "string_helper/wide_arithmetic.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -10,47 +13,6 @@ namespace internal {
 namespace {
 
 #include "string_helper/cp936_tables.inc"
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::size_t kSlack = 8;  // bytes written past the result by the wide steps
-
-inline std::uint64_t load8(const unsigned char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-#if defined(__GNUC__) || defined(__clang__)
-inline bool likely(bool b) { return __builtin_expect(b, 1); }
-#else
-inline bool likely(bool b) { return b; }
-#endif
-
-// The four bytes at p, the first in the low eight bits.
-inline std::uint32_t load4le(const unsigned char* p) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint32_t w;
-  std::memcpy(&w, p, 4);
-  return w;
-#else
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-#endif
-}
-
-// How many of the eight bytes at p, from the first, are ASCII; `high` is
-// their 0x80 bits, not all zero.
-inline unsigned asciiPrefix(const unsigned char* p, std::uint64_t high) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && (defined(__GNUC__) || defined(__clang__))
-  (void)p;
-  return static_cast<unsigned>(__builtin_ctzll(high)) >> 3;
-#else
-  (void)high;
-  unsigned i = 0;
-  while (!(p[i] & 0x80u)) ++i;
-  return i;
-#endif
-}
 
 // Writes a packed UTF-8 entry (bytes low first, count in the top byte): four
 // bytes, of which the count are the character's.
@@ -77,32 +39,140 @@ constexpr std::uint32_t kBadPair = packUtf8(static_cast<unsigned>(kBadPairSubsti
 // The packed UTF-8 of the pair (lead, trail), lead 0x81-0xFE; 0 when `trail`
 // is no trail byte.
 inline std::uint32_t pairUtf8(unsigned lead, unsigned trail) {
-  const unsigned column = trail - 0x40u;  // 0x40-0xFE: 0-190; 0x7F holds 0
-  if (column >= 191u) return 0;
-  return kCp936ToUtf8[(lead - 0x81u) * 191u + column];
+  return kCp936ToUtf8[(std::size_t{lead} << 8 | trail) - 0x8100u];
 }
 
-// Code page 936 of a BMP code point: below 0x100 one byte ("?" when the code
-// page lacks it), else lead << 8 | trail.
+// The two bytes at p as lead << 8 | trail.
+inline unsigned pairAt(const unsigned char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || defined(_M_X64)
+  std::uint16_t w;
+  std::memcpy(&w, p, 2);
+  return static_cast<std::uint16_t>(w << 8 | w >> 8);
+#else
+  return static_cast<unsigned>(p[0]) << 8 | p[1];
+#endif
+}
+
+// Code page 936 of a BMP code point, its bytes in the order they are
+// written, the first in the low eight bits: one byte below 0x100 ("?" when
+// the code page lacks it), else two.
 inline unsigned lookup(unsigned cp) {
   return kUnicodeToCp936Blocks[(static_cast<unsigned>(kUnicodeToCp936Index[cp >> kUnicodeToCp936Shift])
                                 << kUnicodeToCp936Shift) |
                                (cp & ((1u << kUnicodeToCp936Shift) - 1u))];
 }
 
-// Writes one or two bytes. (A branch, not arithmetic, on the length: the
-// next character's place is then known before the table is read.)
+// Writes what lookup() gives: two bytes stored, one or two kept (a trail
+// byte is never 0).
 inline char* putCp936(char* d, unsigned v) {
-  if (v > 0xFFu) {
-    d[0] = static_cast<char>(v >> 8);
-    d[1] = static_cast<char>(v & 0xFFu);
-    return d + 2;
-  }
-  d[0] = static_cast<char>(v);
-  return d + 1;
+  d[0] = static_cast<char>(v & 0xFFu);
+  d[1] = static_cast<char>(v >> 8);
+  return d + 1 + (v > 0xFFu ? 1 : 0);
 }
 
 inline bool isContinuation(unsigned b) { return (b & 0xC0u) == 0x80u; }
+
+}  // namespace
+
+namespace {
+
+// Room kept after the write position for a step of the wide loops: one
+// block of 64 input bytes gives at most 96 bytes of UTF-8 (pairs) or 64 of
+// GBK, and the copies store up to 16 bytes past what they keep; the careful
+// steps of a block give at most 3 bytes per input byte (65 bytes, a pair
+// may reach past the block) and 4 for the last.
+constexpr std::size_t kBlockRoom = 256;
+// A wide step reads up to 16 bytes past its 64.
+constexpr std::size_t kBlockRead = 64 + 16;
+
+inline void copy16(char* d, const unsigned char* s) { std::memcpy(d, s, 16); }
+
+// Copies the n ASCII bytes at s, 0 <= n <= 64, in stores of 16 bytes (which
+// may write up to 15 bytes more).
+inline void copyAscii(char* d, const unsigned char* s, std::size_t n) {
+  copy16(d, s);
+  for (std::size_t k = 16; k < n; k += 16) copy16(d + k, s + k);
+}
+
+// Copies the ASCII [from, to) (to - from <= 64) in stores of 16 bytes;
+// returns d moved past it.
+inline char* copyGap(char* d, const unsigned char* from, const unsigned char* to) {
+  const std::size_t n = static_cast<std::size_t>(to - from);
+  copy16(d, from);
+  if (n > 16) {
+    for (std::size_t k = 16; k < n; k += 16) copy16(d + k, from + k);
+  }
+  return d + n;
+}
+
+// One character of GBK at s (s < end), the careful way; returns the new
+// write position.
+inline char* gbkCharacter(const unsigned char*& s, const unsigned char* end, char* d) {
+  const unsigned c = *s;
+  if (c < 0x80u) {
+    *d = static_cast<char>(c);
+    ++s;
+    return d + 1;
+  }
+  if (c - 0x81u < 0x7Eu && end - s >= 2) {
+    const std::uint32_t v = pairUtf8(c, s[1]);
+    if (v != 0) {
+      s += 2;
+      return putPacked(d, v);
+    }
+  }
+  ++s;  // 0x80, 0xFF, or a lead byte without its trail byte
+  return putPacked(d, c == 0x80u ? kEuro : c == 0xFFu ? kF8F5 : kBadPair);
+}
+
+// The bits of x, each the exclusive or of itself and all below it.
+inline std::uint64_t prefixXor(std::uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+// The wide step of GBK: a block of 64 bytes at s that holds only ASCII and
+// pairs of bytes 0x81-0xFE (what nearly all GBK text is). Returns how many
+// bytes it took (63 when the last byte leads a pair, whose trail byte is in
+// the next block), 0 when the block holds anything else; d moves past what
+// was written.
+inline std::size_t gbkBlock(const unsigned char* s, char*& d) {
+  const ByteBlock block(s);
+  const std::uint64_t high = block.high();
+  char* out = d;
+  if (high == 0) {
+    copyAscii(out, s, 64);
+    d = out + 64;
+    return 64;
+  }
+  if (block.holdsEither(0x80u, 0xFFu)) return 0;
+  // With no 0x80 and no 0xFF, every byte 0x80-0xFF leads a pair or trails
+  // one; as long as every lead byte has a high trail byte, the runs of high
+  // bytes are pairs, and a high byte leads one when an odd number of high
+  // bytes (itself included) stand from the block's start to it.
+  const std::uint64_t leads = high & prefixXor(high);
+  if (((leads << 1) & ~high) != 0) return 0;  // a lead byte with a trail byte below 0x80, or none
+  const std::size_t taken = (leads >> 63) != 0 ? 63 : 64;
+  std::uint64_t rest = leads & ~(std::uint64_t{1} << 63);
+  const unsigned char* in = s;  // the first byte not yet converted
+  for (; rest != 0; rest &= rest - 1) {
+    // The ASCII before the pair, then the pair's UTF-8 (four bytes stored,
+    // its length kept).
+    const unsigned char* const pair = s + static_cast<unsigned>(trailingZeros(rest));
+    out = copyGap(out, in, pair);
+    out = putPacked(out, kCp936ToUtf8[std::size_t{pairAt(pair)} - 0x8100u]);
+    in = pair + 2;
+  }
+  const std::size_t tail = static_cast<std::size_t>(s + taken - in);
+  copyAscii(out, in, tail);
+  d = out + tail;
+  return taken;
+}
 
 }  // namespace
 
@@ -111,176 +181,158 @@ void toUtf8(const char* text, std::size_t n, std::string& out) {
   const unsigned char* const end = s + n;
   const std::size_t base = out.size();
   // Pairs give at most 3 bytes for 2 and ASCII 1 for 1, so this is enough
-  // (with the slack for the last stretches) unless the text holds many lone
-  // lead bytes, 0x80 or 0xFF (1 byte -> 3).
-  out.resize(base + n + n / 2 + 64);
+  // unless the text holds many lone lead bytes, 0x80 or 0xFF (1 byte -> 3);
+  // the room is checked before each block.
+  out.resize(base + n + n / 2 + kBlockRoom);
   char* d = &out[base];
+  char* limit = &out[0] + out.size() - kBlockRoom;
 
-  while (s < end) {
-    // A stretch whose output fits whatever it holds (3 bytes per input byte
-    // and the slack), so the loop below checks no room.
-    const std::size_t rest = static_cast<std::size_t>(end - s);
-    std::size_t room = static_cast<std::size_t>(&out[0] + out.size() - d);
-    if (room < kSlack + 3 * (rest < 16 ? rest : 16)) {
+  while (static_cast<std::size_t>(end - s) >= kBlockRead) {
+    if (d > limit) {
       const std::size_t used = static_cast<std::size_t>(d - &out[0]);
-      out.resize(used + 3 * rest + kSlack);
+      out.resize(used + 3 * static_cast<std::size_t>(end - s) + kBlockRoom);
       d = &out[0] + used;
-      room = out.size() - used;
+      limit = &out[0] + out.size() - kBlockRoom;
     }
-    const std::size_t stretch = (room - kSlack) / 3 < rest ? (room - kSlack) / 3 : rest;
-    const unsigned char* const stop = s + stretch;
-    const unsigned char* const pairStop = stop < end ? stop : end - 1;
-
-    while (s < stop) {
-      // ASCII: sixteen bytes at a time while they last, then eight bytes
-      // copied at a time, the pointers moved past those that are ASCII.
-      while (stop - s >= 16 && ((load8(s) | load8(s + 8)) & kHighBits) == 0) {
-        std::memcpy(d, s, 16);
-        s += 16;
-        d += 16;
-      }
-      while (end - s >= 8) {
-        const std::uint64_t high = load8(s) & kHighBits;
-        std::memcpy(d, s, 8);
-        if (high == 0) {
-          if (stop - s < 8) break;
-          s += 8;
-          d += 8;
-          continue;
-        }
-        const unsigned ascii = asciiPrefix(s, high);
-        s += ascii;
-        d += ascii;
-        break;
-      }
-      while (s < stop && *s < 0x80u) *d++ = static_cast<char>(*s++);
-      // Pairs, one after another (a lead byte at the very end has no trail
-      // byte and is left to the rest below).
-      while (s < pairStop) {
-        const unsigned c = *s;
-        if (c - 0x81u >= 0x7Eu) break;
-        const std::uint32_t v = pairUtf8(c, s[1]);
-        if (v == 0) break;
-        // Ideographs take three bytes: a branch that is nearly always right
-        // lets the next pair go ahead before this one's entry is read.
-        if (likely(v >= 0x03000000u)) {
-          putPacked(d, v);
-          d += 3;
-        } else {
-          d[0] = static_cast<char>(v & 0xFFu);
-          d[1] = static_cast<char>((v >> 8) & 0xFFu);
-          d += 2;
-        }
-        s += 2;
-      }
-      if (s >= stop || *s < 0x80u) continue;
-      // The rest: 0x80, 0xFF, and a lead byte without its trail byte.
-      const unsigned c = *s++;
-      d = putPacked(d, c == 0x80u ? kEuro : c == 0xFFu ? kF8F5 : kBadPair);
+    const std::size_t taken = gbkBlock(s, d);
+    if (taken != 0) {
+      s += taken;
+      continue;
     }
+    // Anything else: the block's characters one by one.
+    const unsigned char* const stop = s + 64;
+    while (s < stop) d = gbkCharacter(s, end, d);
   }
+  // The last bytes, one character at a time, at most 3 bytes each.
+  const std::size_t used = static_cast<std::size_t>(d - &out[0]);
+  if (out.size() - used < 3 * static_cast<std::size_t>(end - s) + 4) {
+    out.resize(used + 3 * static_cast<std::size_t>(end - s) + 4);
+    d = &out[0] + used;
+  }
+  while (s < end) d = gbkCharacter(s, end, d);
   out.resize(static_cast<std::size_t>(d - &out[0]));
 }
+namespace {
+
+// One character of UTF-8 at s (s < end), the careful way; returns the new
+// write position.
+inline char* utf8Character(const unsigned char*& s, const unsigned char* end, char* d) {
+  const unsigned c = *s;
+  const std::size_t left = static_cast<std::size_t>(end - s);
+  if (c < 0x80u) {
+    *d = static_cast<char>(c);
+    ++s;
+    return d + 1;
+  }
+  if (c - 0xE0u < 0x10u) {  // three bytes: most of the BMP
+    const unsigned lo = c == 0xE0u ? 0xA0u : 0x80u;
+    const unsigned hi = c == 0xEDu ? 0x9Fu : 0xBFu;  // no surrogates
+    if (left >= 3 && s[1] - lo <= hi - lo && isContinuation(s[2])) {
+      d = putCp936(d, lookup(((c & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu)));
+      s += 3;
+      return d;
+    }
+    // Ill-formed: the maximal subpart is the lead byte, with the second
+    // byte when that one fits.
+    s += (left >= 2 && s[1] - lo <= hi - lo) ? 2 : 1;
+    *d = '?';
+    return d + 1;
+  }
+  if (c - 0xC2u < 0x1Eu) {  // two bytes
+    if (left >= 2 && isContinuation(s[1])) {
+      d = putCp936(d, lookup(((c & 0x1Fu) << 6) | (s[1] & 0x3Fu)));
+      s += 2;
+      return d;
+    }
+    ++s;
+    *d = '?';
+    return d + 1;
+  }
+  if (c - 0xF0u < 0x05u) {  // four bytes: a surrogate pair in UTF-16
+    const unsigned lo = c == 0xF0u ? 0x90u : 0x80u;
+    const unsigned hi = c == 0xF4u ? 0x8Fu : 0xBFu;
+    if (left >= 2 && s[1] - lo <= hi - lo) {
+      if (left >= 3 && isContinuation(s[2])) {
+        if (left >= 4 && isContinuation(s[3])) {
+          d[0] = '?';  // one "?" for each of the two UTF-16 units
+          d[1] = '?';
+          s += 4;
+          return d + 2;
+        }
+        s += 3;
+      } else {
+        s += 2;
+      }
+    } else {
+      ++s;
+    }
+    *d = '?';
+    return d + 1;
+  }
+  ++s;  // 0x80-0xC1, 0xF5-0xFF never start a character
+  *d = '?';
+  return d + 1;
+}
+
+// The wide step of UTF-8: a block of 64 bytes at s that holds only ASCII and
+// whole three-byte characters led by 0xE1-0xEC or 0xEE-0xEF (U+1000-U+CFFF
+// and U+E000-U+FFFF: CJK, its punctuation and the full-width forms), which
+// need no check of their second byte. Returns how many bytes it took (62 or
+// 63 when a character starts in the last two bytes), 0 when the block holds
+// anything else; d moves past what was written.
+inline std::size_t utf8Block(const unsigned char* s, char*& d) {
+  const ByteBlock block(s);
+  const std::uint64_t high = block.high();
+  char* out = d;
+  if (high == 0) {
+    copyAscii(out, s, 64);
+    d = out + 64;
+    return 64;
+  }
+  if (block.holdsEither(0xE0u, 0xEDu)) return 0;
+  const std::uint64_t leads = block.masked(0xF0u, 0xE0u);
+  const std::uint64_t continuations = block.masked(0xC0u, 0x80u);
+  if ((high & ~leads & ~continuations) != 0) return 0;  // two or four bytes, or no UTF-8
+  const std::size_t taken = (leads >> 62 & 1u) != 0 ? 62 : (leads >> 63) != 0 ? 63 : 64;
+  const std::uint64_t within = taken == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << taken) - 1;
+  std::uint64_t rest = leads & within;
+  // Every lead byte followed by two continuation bytes, and no others.
+  if (((rest << 1) | (rest << 2)) != (continuations & within)) return 0;
+  const unsigned char* in = s;
+  for (; rest != 0; rest &= rest - 1) {
+    const unsigned char* const c = s + static_cast<unsigned>(trailingZeros(rest));
+    out = copyGap(out, in, c);
+    out = putCp936(out, kUnicodeToCp936Blocks[static_cast<unsigned>(kUnicodeToCp936Index[(c[0] & 0x0Fu) << 6 |
+                                                                                       (c[1] & 0x3Fu)])
+                                                  << kUnicodeToCp936Shift |
+                                              (c[2] & 0x3Fu)]);
+    in = c + 3;
+  }
+  const std::size_t tail = static_cast<std::size_t>(s + taken - in);
+  copyAscii(out, in, tail);
+  d = out + tail;
+  return taken;
+}
+
+}  // namespace
 
 void fromUtf8(const char* text, std::size_t n, std::string& out) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* const end = s + n;
   const std::size_t base = out.size();
-  out.resize(base + n + kSlack);  // never longer than the input
+  out.resize(base + n + kBlockRoom);  // never longer than the input
   char* d = &out[base];
 
-  while (s < end) {
-    if (*s < 0x80u) {
-      while (end - s >= 16 && ((load8(s) | load8(s + 8)) & kHighBits) == 0) {
-        std::memcpy(d, s, 16);
-        s += 16;
-        d += 16;
-      }
-      while (end - s >= 8) {
-        const std::uint64_t high = load8(s) & kHighBits;
-        std::memcpy(d, s, 8);
-        if (high == 0) {
-          s += 8;
-          d += 8;
-          continue;
-        }
-        const unsigned ascii = asciiPrefix(s, high);
-        s += ascii;
-        d += ascii;
-        break;
-      }
-      while (s < end && *s < 0x80u) *d++ = static_cast<char>(*s++);
+  while (static_cast<std::size_t>(end - s) >= kBlockRead) {
+    const std::size_t taken = utf8Block(s, d);
+    if (taken != 0) {
+      s += taken;
       continue;
     }
-    // Three-byte characters (most of the BMP, all of CJK) one after another,
-    // each read as one word with the byte after it.
-    while (end - s >= 4) {
-      const std::uint32_t w = load4le(s);
-      if ((w & 0xC0C0F0u) != 0x8080E0u) break;  // E0-EF, then two continuation bytes
-      const unsigned cp = (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w & 0x3F0000u) >> 16;
-      unsigned v;
-      if (cp - 0x4E00u < kCp936DenseEnd - 0x4E00u) {
-        v = kUnicodeToCp936Blocks[kCp936DenseBase + (cp - 0x4E00u)];
-      } else {
-        if (cp < 0x800u || cp - 0xD800u < 0x800u) break;  // overlong, or a surrogate
-        v = lookup(cp);
-      }
-      d = putCp936(d, v);
-      s += 3;
-    }
-    if (s >= end) break;
-    if (*s < 0x80u) continue;
-    const unsigned c = *s;
-    const std::size_t left = static_cast<std::size_t>(end - s);
-    if (c - 0xE0u < 0x10u) {  // three bytes: most of the BMP
-      const unsigned lo = c == 0xE0u ? 0xA0u : 0x80u;
-      const unsigned hi = c == 0xEDu ? 0x9Fu : 0xBFu;  // no surrogates
-      if (left >= 3 && s[1] - lo <= hi - lo && isContinuation(s[2])) {
-        d = putCp936(d, lookup(((c & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu)));
-        s += 3;
-        continue;
-      }
-      // Ill-formed: the maximal subpart is the lead byte, with the second
-      // byte when that one fits.
-      s += (left >= 2 && s[1] - lo <= hi - lo) ? 2 : 1;
-      *d++ = '?';
-      continue;
-    }
-    if (c - 0xC2u < 0x1Eu) {  // two bytes
-      if (left >= 2 && isContinuation(s[1])) {
-        d = putCp936(d, lookup(((c & 0x1Fu) << 6) | (s[1] & 0x3Fu)));
-        s += 2;
-        continue;
-      }
-      ++s;
-      *d++ = '?';
-      continue;
-    }
-    if (c - 0xF0u < 0x05u) {  // four bytes: a surrogate pair in UTF-16
-      const unsigned lo = c == 0xF0u ? 0x90u : 0x80u;
-      const unsigned hi = c == 0xF4u ? 0x8Fu : 0xBFu;
-      if (left >= 2 && s[1] - lo <= hi - lo) {
-        if (left >= 3 && isContinuation(s[2])) {
-          if (left >= 4 && isContinuation(s[3])) {
-            d[0] = '?';  // one "?" for each of the two UTF-16 units
-            d[1] = '?';
-            d += 2;
-            s += 4;
-            continue;
-          }
-          s += 3;
-        } else {
-          s += 2;
-        }
-      } else {
-        ++s;
-      }
-      *d++ = '?';
-      continue;
-    }
-    ++s;  // 0x80-0xC1, 0xF5-0xFF never start a character
-    *d++ = '?';
+    const unsigned char* const stop = s + 64;
+    while (s < stop) d = utf8Character(s, end, d);
   }
+  while (s < end) d = utf8Character(s, end, d);
   out.resize(static_cast<std::size_t>(d - &out[0]));
 }
 

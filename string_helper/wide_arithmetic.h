@@ -69,6 +69,24 @@ inline int leadingZeros(std::uint64_t v) {
 #endif
 }
 
+// The number of zero bits below the lowest set bit of v; v != 0.
+inline int trailingZeros(std::uint64_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(v);
+#elif defined(_MSC_VER) && defined(_M_X64)
+  unsigned long index;
+  _BitScanForward64(&index, v);
+  return static_cast<int>(index);
+#else
+  int n = 0;
+  while ((v & 1u) == 0) {
+    v >>= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
 // floor(q * log2(5)), exact for |q| <= 1000.
 inline int floorLog2Pow5(int q) { return (q * 1217359) >> 19; }
 // floor(e * log10(2)), exact for |e| <= 1650.
