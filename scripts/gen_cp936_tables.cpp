@@ -202,15 +202,16 @@ int main(int argc, char** argv) {
   // The code page's bytes in the order they are written: a converter stores
   // the entry's two low bytes as they are and keeps one or two of them.
   std::fprintf(f,
-               "// Unicode -> 936: kUnicodeToCp936Blocks[kUnicodeToCp936Index[cp >> %u] * %u +\n"
-               "// (cp & %u)]: the bytes in the order they are written, the first in the low\n"
-               "// eight bits: below 0x100 one byte (0x3F, \"?\", where the code page lacks\n"
-               "// cp), else lead | trail << 8.\n"
+               "// Unicode -> 936: kUnicodeToCp936Blocks[kUnicodeToCp936Index[cp >> %u] +\n"
+               "// (cp & %u)] (the index holds where each block of %u starts): the bytes in\n"
+               "// the order they are written, the first in the low eight bits: below 0x100\n"
+               "// one byte (0x3F, \"?\", where the code page lacks cp), else lead | trail << 8.\n"
                "static const unsigned kUnicodeToCp936Shift = %u;\n"
                "static const std::uint16_t kUnicodeToCp936Index[%u] = {\n",
-               kShift, kBlock, kBlock - 1, kShift, kBlocks);
+               kShift, kBlock - 1, kBlock, kShift, kBlocks);
+  if (blocks.size() * kBlock > 0x10000) fail("the blocks' starts do not fit 16 bits");
   for (unsigned i = 0; i < kBlocks; ++i)
-    std::fprintf(f, "%s%u,%s", i % 16 == 0 ? "  " : "", index[i], i % 16 == 15 ? "\n" : " ");
+    std::fprintf(f, "%s%u,%s", i % 16 == 0 ? "  " : "", index[i] * kBlock, i % 16 == 15 ? "\n" : " ");
   std::fprintf(f, "};\n\nstatic const std::uint16_t kUnicodeToCp936Blocks[%zu * %u] = {\n", blocks.size(), kBlock);
   for (size_t b = 0; b < blocks.size(); ++b) {
     for (unsigned i = 0; i < kBlock; ++i) {

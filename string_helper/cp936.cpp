@@ -57,9 +57,16 @@ inline unsigned pairAt(const unsigned char* p) {
 // written, the first in the low eight bits: one byte below 0x100 ("?" when
 // the code page lacks it), else two.
 inline unsigned lookup(unsigned cp) {
-  return kUnicodeToCp936Blocks[(static_cast<unsigned>(kUnicodeToCp936Index[cp >> kUnicodeToCp936Shift])
-                                << kUnicodeToCp936Shift) |
+  return kUnicodeToCp936Blocks[kUnicodeToCp936Index[cp >> kUnicodeToCp936Shift] +
                                (cp & ((1u << kUnicodeToCp936Shift) - 1u))];
+}
+
+// lookup() of the three-byte character at c, lead byte 0xE0-0xEF, both
+// continuation bytes 0x80-0xBF: the bytes taken as they are, their tag bits
+// in the tables' offsets.
+inline unsigned lookupThreeBytes(const unsigned char* c) {
+  const std::size_t block = kUnicodeToCp936Index[(std::size_t{c[0]} << 6) + c[1] - (0xE0u << 6 | 0x80u)];
+  return kUnicodeToCp936Blocks[block + c[2] - 0x80u];
 }
 
 // Writes what lookup() gives: two bytes stored, one or two kept (a trail
@@ -84,6 +91,35 @@ namespace {
 constexpr std::size_t kBlockRoom = 256;
 // A wide step reads up to 16 bytes past its 64.
 constexpr std::size_t kBlockRead = 64 + 16;
+
+// The result, written through a pointer after what the string held. The
+// string's room is reserved once; its size (what a resize clears) is kept a
+// step ahead of the write position instead of at the end, so that the
+// cleared bytes are still in the cache when they are overwritten.
+class Output {
+ public:
+  Output(std::string& s, std::size_t expect) : s_(s) {
+    s_.reserve(s_.size() + expect);
+    d = &s_[0] + s_.size();
+    limit_ = d;
+  }
+  // At least `room` bytes writable at d.
+  void ensure(std::size_t room) {
+    if (static_cast<std::size_t>(limit_ - d) >= room) return;
+    const std::size_t used = static_cast<std::size_t>(d - &s_[0]);
+    s_.resize(used + (room > kStep ? room : kStep));
+    d = &s_[0] + used;
+    limit_ = &s_[0] + s_.size();
+  }
+  void finish() { s_.resize(static_cast<std::size_t>(d - &s_[0])); }
+
+  char* d;
+
+ private:
+  static constexpr std::size_t kStep = 16384;
+  std::string& s_;
+  char* limit_;
+};
 
 inline void copy16(char* d, const unsigned char* s) { std::memcpy(d, s, 16); }
 
@@ -179,38 +215,25 @@ inline std::size_t gbkBlock(const unsigned char* s, char*& d) {
 void toUtf8(const char* text, std::size_t n, std::string& out) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* const end = s + n;
-  const std::size_t base = out.size();
-  // Pairs give at most 3 bytes for 2 and ASCII 1 for 1, so this is enough
-  // unless the text holds many lone lead bytes, 0x80 or 0xFF (1 byte -> 3);
-  // the room is checked before each block.
-  out.resize(base + n + n / 2 + kBlockRoom);
-  char* d = &out[base];
-  char* limit = &out[0] + out.size() - kBlockRoom;
-
+  // Pairs give at most 3 bytes for 2 and ASCII 1 for 1, so this is room
+  // enough unless the text holds many lone lead bytes, 0x80 or 0xFF (1 byte
+  // -> 3).
+  Output o(out, n + n / 2 + kBlockRoom);
   while (static_cast<std::size_t>(end - s) >= kBlockRead) {
-    if (d > limit) {
-      const std::size_t used = static_cast<std::size_t>(d - &out[0]);
-      out.resize(used + 3 * static_cast<std::size_t>(end - s) + kBlockRoom);
-      d = &out[0] + used;
-      limit = &out[0] + out.size() - kBlockRoom;
-    }
-    const std::size_t taken = gbkBlock(s, d);
+    o.ensure(kBlockRoom);
+    const std::size_t taken = gbkBlock(s, o.d);
     if (taken != 0) {
       s += taken;
       continue;
     }
     // Anything else: the block's characters one by one.
     const unsigned char* const stop = s + 64;
-    while (s < stop) d = gbkCharacter(s, end, d);
+    while (s < stop) o.d = gbkCharacter(s, end, o.d);
   }
   // The last bytes, one character at a time, at most 3 bytes each.
-  const std::size_t used = static_cast<std::size_t>(d - &out[0]);
-  if (out.size() - used < 3 * static_cast<std::size_t>(end - s) + 4) {
-    out.resize(used + 3 * static_cast<std::size_t>(end - s) + 4);
-    d = &out[0] + used;
-  }
-  while (s < end) d = gbkCharacter(s, end, d);
-  out.resize(static_cast<std::size_t>(d - &out[0]));
+  o.ensure(3 * static_cast<std::size_t>(end - s) + 4);
+  while (s < end) o.d = gbkCharacter(s, end, o.d);
+  o.finish();
 }
 namespace {
 
@@ -302,10 +325,7 @@ inline std::size_t utf8Block(const unsigned char* s, char*& d) {
   for (; rest != 0; rest &= rest - 1) {
     const unsigned char* const c = s + static_cast<unsigned>(trailingZeros(rest));
     out = copyGap(out, in, c);
-    out = putCp936(out, kUnicodeToCp936Blocks[static_cast<unsigned>(kUnicodeToCp936Index[(c[0] & 0x0Fu) << 6 |
-                                                                                       (c[1] & 0x3Fu)])
-                                                  << kUnicodeToCp936Shift |
-                                              (c[2] & 0x3Fu)]);
+    out = putCp936(out, lookupThreeBytes(c));
     in = c + 3;
   }
   const std::size_t tail = static_cast<std::size_t>(s + taken - in);
@@ -319,21 +339,20 @@ inline std::size_t utf8Block(const unsigned char* s, char*& d) {
 void fromUtf8(const char* text, std::size_t n, std::string& out) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* const end = s + n;
-  const std::size_t base = out.size();
-  out.resize(base + n + kBlockRoom);  // never longer than the input
-  char* d = &out[base];
-
+  Output o(out, n + kBlockRoom);  // never longer than the input
   while (static_cast<std::size_t>(end - s) >= kBlockRead) {
-    const std::size_t taken = utf8Block(s, d);
+    o.ensure(kBlockRoom);
+    const std::size_t taken = utf8Block(s, o.d);
     if (taken != 0) {
       s += taken;
       continue;
     }
     const unsigned char* const stop = s + 64;
-    while (s < stop) d = utf8Character(s, end, d);
+    while (s < stop) o.d = utf8Character(s, end, o.d);
   }
-  while (s < end) d = utf8Character(s, end, d);
-  out.resize(static_cast<std::size_t>(d - &out[0]));
+  o.ensure(2 * static_cast<std::size_t>(end - s) + 2);
+  while (s < end) o.d = utf8Character(s, end, o.d);
+  o.finish();
 }
 
 }  // namespace internal
