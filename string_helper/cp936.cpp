@@ -36,21 +36,21 @@ constexpr std::uint32_t kEuro = packUtf8(0x20AC);                               
 constexpr std::uint32_t kF8F5 = packUtf8(0xF8F5);                                  // byte 0xFF
 constexpr std::uint32_t kBadPair = packUtf8(static_cast<unsigned>(kBadPairSubstitute));
 
-// The packed UTF-8 of the pair (lead, trail), lead 0x81-0xFE; 0 when `trail`
-// is no trail byte.
-inline std::uint32_t pairUtf8(unsigned lead, unsigned trail) {
-  return kCp936ToUtf8[(std::size_t{lead} << 8 | trail) - 0x8100u];
-}
-
-// The two bytes at p as lead << 8 | trail.
-inline unsigned pairAt(const unsigned char* p) {
+// The two bytes at p as p[0] | p[1] << 8.
+inline unsigned load2le(const unsigned char* p) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || defined(_M_X64)
   std::uint16_t w;
   std::memcpy(&w, p, 2);
-  return static_cast<std::uint16_t>(w << 8 | w >> 8);
+  return w;
 #else
-  return static_cast<unsigned>(p[0]) << 8 | p[1];
+  return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;
 #endif
+}
+
+// The packed UTF-8 of the pair (lead, trail), lead 0x81-0xFE; 0 when `trail`
+// is no trail byte.
+inline std::uint32_t pairUtf8(unsigned lead, unsigned trail) {
+  return trail - 0x40u < 0xBFu ? kCp936ToUtf8[(std::size_t{trail} << 8 | lead) - 0x4081u] : 0;  // 0x40-0xFE
 }
 
 // Code page 936 of a BMP code point, its bytes in the order they are
@@ -62,10 +62,10 @@ inline unsigned lookup(unsigned cp) {
 }
 
 // lookup() of the three-byte character at c, lead byte 0xE0-0xEF, both
-// continuation bytes 0x80-0xBF: the bytes taken as they are, their tag bits
+// continuation bytes 0x80-0xBF: the bytes read as they are, their tag bits
 // in the tables' offsets.
 inline unsigned lookupThreeBytes(const unsigned char* c) {
-  const std::size_t block = kUnicodeToCp936Index[(std::size_t{c[0]} << 6) + c[1] - (0xE0u << 6 | 0x80u)];
+  const std::size_t block = kUnicodeToCp936Index3[std::size_t{load2le(c)} - 0x80E0u];
   return kUnicodeToCp936Blocks[block + c[2] - 0x80u];
 }
 
@@ -201,7 +201,7 @@ inline std::size_t gbkBlock(const unsigned char* s, char*& d) {
     // its length kept).
     const unsigned char* const pair = s + static_cast<unsigned>(trailingZeros(rest));
     out = copyGap(out, in, pair);
-    out = putPacked(out, kCp936ToUtf8[std::size_t{pairAt(pair)} - 0x8100u]);
+    out = putPacked(out, kCp936ToUtf8[std::size_t{load2le(pair)} - 0x4081u]);  // trail byte 0x81-0xFE
     in = pair + 2;
   }
   const std::size_t tail = static_cast<std::size_t>(s + taken - in);
