@@ -130,15 +130,11 @@ inline void copyAscii(char* d, const unsigned char* s, std::size_t n) {
   for (std::size_t k = 16; k < n; k += 16) copy16(d + k, s + k);
 }
 
-// Copies the ASCII [from, to) (to - from <= 64) in stores of 16 bytes;
-// returns d moved past it.
-inline char* copyGap(char* d, const unsigned char* from, const unsigned char* to) {
+// Copies the ASCII [from + 16, to) (to - from <= 64) to d + 16 on, in
+// stores of 16 bytes: what a copy of 16 bytes at `from` left.
+inline void copyRest(char* d, const unsigned char* from, const unsigned char* to) {
   const std::size_t n = static_cast<std::size_t>(to - from);
-  copy16(d, from);
-  if (n > 16) {
-    for (std::size_t k = 16; k < n; k += 16) copy16(d + k, from + k);
-  }
-  return d + n;
+  for (std::size_t k = 16; k < n; k += 16) copy16(d + k, from + k);
 }
 
 // One character of GBK at s (s < end), the careful way; returns the new
@@ -195,18 +191,25 @@ inline std::size_t gbkBlock(const unsigned char* s, char*& d) {
   if (((leads << 1) & ~high) != 0) return 0;  // a lead byte with a trail byte below 0x80, or none
   const std::size_t taken = (leads >> 63) != 0 ? 63 : 64;
   std::uint64_t rest = leads & ~(std::uint64_t{1} << 63);
-  const unsigned char* in = s;  // the first byte not yet converted
+  // The ASCII between the pairs keeps its place relative to them: the byte
+  // at s + i, after the pairs before it, goes to shift + i. Sixteen bytes of
+  // the ASCII after each pair (and before the first) are copied with it,
+  // whatever they are; the next pair's bytes overwrite what was not ASCII.
+  char* shift = d;
+  const unsigned char* in = s;  // the first byte after the last pair
+  copy16(d, s);
   for (; rest != 0; rest &= rest - 1) {
-    // The ASCII before the pair, then the pair's UTF-8 (four bytes stored,
-    // its length kept).
-    const unsigned char* const pair = s + static_cast<unsigned>(trailingZeros(rest));
-    out = copyGap(out, in, pair);
-    out = putPacked(out, kCp936ToUtf8[std::size_t{load2le(pair)} - 0x4081u]);  // trail byte 0x81-0xFE
-    in = pair + 2;
+    const std::size_t at = static_cast<unsigned>(trailingZeros(rest));
+    if (static_cast<std::size_t>(s + at - in) > 16) copyRest(shift + (in - s), in, s + at);
+    const std::uint32_t v = kCp936ToUtf8[std::size_t{load2le(s + at)} - 0x4081u];  // trail byte 0x81-0xFE
+    char* const o = shift + at;
+    const std::size_t length = putPacked(o, v) - o;
+    copy16(o + length, s + at + 2);
+    shift += length - 2;
+    in = s + at + 2;
   }
-  const std::size_t tail = static_cast<std::size_t>(s + taken - in);
-  copyAscii(out, in, tail);
-  d = out + tail;
+  if (static_cast<std::size_t>(s + taken - in) > 16) copyRest(shift + (in - s), in, s + taken);
+  d = shift + taken;
   return taken;
 }
 
@@ -321,16 +324,21 @@ inline std::size_t utf8Block(const unsigned char* s, char*& d) {
   std::uint64_t rest = leads & within;
   // Every lead byte followed by two continuation bytes, and no others.
   if (((rest << 1) | (rest << 2)) != (continuations & within)) return 0;
+  // As for GBK (gbkBlock): the ASCII byte at s + i goes to shift + i.
+  char* shift = d;
   const unsigned char* in = s;
+  copy16(d, s);
   for (; rest != 0; rest &= rest - 1) {
-    const unsigned char* const c = s + static_cast<unsigned>(trailingZeros(rest));
-    out = copyGap(out, in, c);
-    out = putCp936(out, lookupThreeBytes(c));
-    in = c + 3;
+    const std::size_t at = static_cast<unsigned>(trailingZeros(rest));
+    if (static_cast<std::size_t>(s + at - in) > 16) copyRest(shift + (in - s), in, s + at);
+    char* const o = shift + at;
+    const std::size_t length = putCp936(o, lookupThreeBytes(s + at)) - o;
+    copy16(o + length, s + at + 3);
+    shift -= 3 - length;
+    in = s + at + 3;
   }
-  const std::size_t tail = static_cast<std::size_t>(s + taken - in);
-  copyAscii(out, in, tail);
-  d = out + tail;
+  if (static_cast<std::size_t>(s + taken - in) > 16) copyRest(shift + (in - s), in, s + taken);
+  d = shift + taken;
   return taken;
 }
 
