@@ -89,8 +89,8 @@ namespace {
 // steps of a block give at most 3 bytes per input byte (65 bytes, a pair
 // may reach past the block) and 4 for the last.
 constexpr std::size_t kBlockRoom = 256;
-// A wide step reads up to 16 bytes past its 64.
-constexpr std::size_t kBlockRead = 64 + 16;
+// A wide step reads up to 32 bytes past its 64.
+constexpr std::size_t kBlockRead = 64 + 32;
 
 // The result, written through a pointer after what the string held. The
 // string's room is reserved once; its size (what a resize clears) is kept a
@@ -130,11 +130,66 @@ inline void copyAscii(char* d, const unsigned char* s, std::size_t n) {
   for (std::size_t k = 16; k < n; k += 16) copy16(d + k, s + k);
 }
 
-// Copies the ASCII [from + 16, to) (to - from <= 64) to d + 16 on, in
-// stores of 16 bytes: what a copy of 16 bytes at `from` left.
+// Copies [from, from + n) to d, n = 16 or 32.
+template <std::size_t n>
+inline void copyHead(char* d, const unsigned char* from) {
+  copy16(d, from);
+  if (n > 16) copy16(d + 16, from + 16);
+}
+
+// Copies the ASCII [from + n, to) (to - from <= 64) to d + n on, in stores of
+// 16 bytes: what copyHead<n>(d, from) left.
+template <std::size_t n>
 inline void copyRest(char* d, const unsigned char* from, const unsigned char* to) {
-  const std::size_t n = static_cast<std::size_t>(to - from);
-  for (std::size_t k = 16; k < n; k += 16) copy16(d + k, from + k);
+  const std::size_t all = static_cast<std::size_t>(to - from);
+  for (std::size_t k = n; k < all; k += 16) copy16(d + k, from + k);
+}
+
+// The block's characters at the bits of `starts`, each `width` bytes long,
+// through convert(o, c) (writes the character at c to o, returns how many
+// bytes it wrote), and the ASCII between them, up to s + taken; returns the
+// new write position. The ASCII keeps its place relative to the
+// characters: the byte at s + i, after the characters before it, goes to
+// shift + i. After each character (and at the block's start) the next n
+// bytes are copied with it, whatever they are: the next character's bytes
+// overwrite what was not ASCII. When every character is within n bytes of
+// the one before it (the first within n of the start), that is all the
+// copying; else a longer run of ASCII is copied on before the character
+// that ends it.
+template <std::size_t n, bool longRuns, std::size_t width, typename Convert>
+inline char* convertRuns(const unsigned char* s, std::uint64_t starts, std::size_t taken, char* d,
+                         Convert convert) {
+  char* shift = d;
+  const unsigned char* in = s;  // the first byte after the last character
+  copyHead<n>(d, s);
+  for (; starts != 0; starts &= starts - 1) {
+    const std::size_t at = static_cast<unsigned>(trailingZeros(starts));
+    if (longRuns && static_cast<std::size_t>(s + at - in) > n) copyRest<n>(shift + (in - s), in, s + at);
+    char* const o = shift + at;
+    const std::size_t length = convert(o, s + at);
+    copyHead<n>(o + length, s + at + width);
+    shift += length;
+    shift -= width;
+    in = s + at + width;
+  }
+  if (static_cast<std::size_t>(s + taken - in) > n) copyRest<n>(shift + (in - s), in, s + taken);
+  return shift + taken;
+}
+
+template <std::size_t width, typename Convert>
+inline char* convertBlock(const unsigned char* s, std::uint64_t starts, std::size_t taken, char* d,
+                          Convert convert) {
+  // Each bit smeared over the 15 (then 31) places below it: the bits fill
+  // every place below the highest when no two characters are more than 16
+  // (32) bytes apart and the first is among the first 16 (32) bytes.
+  std::uint64_t m = starts | starts >> 1;
+  m |= m >> 2;
+  m |= m >> 4;
+  m |= m >> 8;
+  if ((m & (m + 1)) == 0) return convertRuns<16, false, width>(s, starts, taken, d, convert);
+  m |= m >> 16;
+  if ((m & (m + 1)) == 0) return convertRuns<32, false, width>(s, starts, taken, d, convert);
+  return convertRuns<32, true, width>(s, starts, taken, d, convert);
 }
 
 // One character of GBK at s (s < end), the careful way; returns the new
@@ -191,25 +246,10 @@ inline std::size_t gbkBlock(const unsigned char* s, char*& d) {
   if (((leads << 1) & ~high) != 0) return 0;  // a lead byte with a trail byte below 0x80, or none
   const std::size_t taken = (leads >> 63) != 0 ? 63 : 64;
   std::uint64_t rest = leads & ~(std::uint64_t{1} << 63);
-  // The ASCII between the pairs keeps its place relative to them: the byte
-  // at s + i, after the pairs before it, goes to shift + i. Sixteen bytes of
-  // the ASCII after each pair (and before the first) are copied with it,
-  // whatever they are; the next pair's bytes overwrite what was not ASCII.
-  char* shift = d;
-  const unsigned char* in = s;  // the first byte after the last pair
-  copy16(d, s);
-  for (; rest != 0; rest &= rest - 1) {
-    const std::size_t at = static_cast<unsigned>(trailingZeros(rest));
-    if (static_cast<std::size_t>(s + at - in) > 16) copyRest(shift + (in - s), in, s + at);
-    const std::uint32_t v = kCp936ToUtf8[std::size_t{load2le(s + at)} - 0x4081u];  // trail byte 0x81-0xFE
-    char* const o = shift + at;
-    const std::size_t length = putPacked(o, v) - o;
-    copy16(o + length, s + at + 2);
-    shift += length - 2;
-    in = s + at + 2;
-  }
-  if (static_cast<std::size_t>(s + taken - in) > 16) copyRest(shift + (in - s), in, s + taken);
-  d = shift + taken;
+  d = convertBlock<2>(s, rest, taken, d, [](char* o, const unsigned char* pair) {
+    // (trail byte 0x81-0xFE)
+    return static_cast<std::size_t>(putPacked(o, kCp936ToUtf8[std::size_t{load2le(pair)} - 0x4081u]) - o);
+  });
   return taken;
 }
 
@@ -324,21 +364,9 @@ inline std::size_t utf8Block(const unsigned char* s, char*& d) {
   std::uint64_t rest = leads & within;
   // Every lead byte followed by two continuation bytes, and no others.
   if (((rest << 1) | (rest << 2)) != (continuations & within)) return 0;
-  // As for GBK (gbkBlock): the ASCII byte at s + i goes to shift + i.
-  char* shift = d;
-  const unsigned char* in = s;
-  copy16(d, s);
-  for (; rest != 0; rest &= rest - 1) {
-    const std::size_t at = static_cast<unsigned>(trailingZeros(rest));
-    if (static_cast<std::size_t>(s + at - in) > 16) copyRest(shift + (in - s), in, s + at);
-    char* const o = shift + at;
-    const std::size_t length = putCp936(o, lookupThreeBytes(s + at)) - o;
-    copy16(o + length, s + at + 3);
-    shift -= 3 - length;
-    in = s + at + 3;
-  }
-  if (static_cast<std::size_t>(s + taken - in) > 16) copyRest(shift + (in - s), in, s + taken);
-  d = shift + taken;
+  d = convertBlock<3>(s, rest, taken, d, [](char* o, const unsigned char* c) {
+    return static_cast<std::size_t>(putCp936(o, lookupThreeBytes(c)) - o);
+  });
   return taken;
 }
 
