@@ -191,3 +191,67 @@ TEST(Cp936, LongTextsGiveWhatEachPieceGivesAlone) {
 }
 
 }  // namespace
+
+// The converters take 64 bytes at a step and convert a block of ASCII and
+// pairs (three-byte characters) in one go, and anything else one character
+// at a time. Random texts of pieces that each convert the same wherever they
+// stand (pairs with either kind of trail byte, 0x80, 0xFF, broken pairs;
+// characters of every length and malformed UTF-8, each ended by a "0"), with
+// runs of ASCII of every length between them, at every offset from a block's
+// start: each text gives what its pieces give alone.
+TEST(Cp936, RandomMixesGiveWhatEachPieceGivesAlone) {
+  std::mt19937 rng(936);
+  auto pick = [&rng](unsigned lo, unsigned hi) { return lo + static_cast<unsigned>(rng() % (hi - lo + 1)); };
+  auto ascii = [&](std::string& text, unsigned n) {
+    for (unsigned i = 0; i < n; ++i) text += static_cast<char>(pick(1, 0x7F));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const unsigned longestRun = round % 3 == 0 ? 2 : round % 3 == 1 ? 20 : 70;
+    const std::size_t length = round < 2900 ? 1 + rng() % 600 : 20000;
+    std::string gbk, expectUtf8, text, expectGbk;
+    while (gbk.size() < length) {
+      std::string piece;
+      const unsigned kind = pick(0, 19);
+      if (kind < 12) {
+        piece = {static_cast<char>(pick(0x81, 0xFE)), static_cast<char>(pick(0x80, 0xFE))};
+      } else if (kind < 14) {
+        piece = {static_cast<char>(pick(0x81, 0xFE)), static_cast<char>(pick(0x40, 0x7E))};
+      } else if (kind == 14) {
+        piece = round % 7 == 0 ? "\x80" : "\xFF";
+      } else if (kind == 15) {
+        piece = {static_cast<char>(pick(0x81, 0xFE)), '0'};
+      } else {
+        ascii(piece, pick(0, longestRun));
+      }
+      gbk += piece;
+      expectUtf8 += toUtf8(piece);
+    }
+    while (text.size() < length) {
+      std::string piece;
+      const unsigned kind = pick(0, 19);
+      if (kind < 11) {
+        piece = utf8(pick(0x3000, 0x9FFF));
+      } else if (kind < 13) {
+        char32_t cp = pick(0x800, 0xFFFF);
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;
+        piece = utf8(cp);
+      } else if (kind == 13) {
+        piece = utf8(pick(0x80, 0x7FF));
+      } else if (kind == 14) {
+        piece = "\xF0\x9F\x98\x80";  // U+1F600
+      } else if (kind == 15) {
+        static const char* const kBroken[] = {"\x80", "\xBF", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xE4\xB8",
+                                              "\xF4\x90\x80\x80", "\xF0\x9F\x98", "\xFF", "\xE4"};
+        piece = std::string(kBroken[rng() % 10]) + "0";
+      } else {
+        ascii(piece, pick(0, longestRun));
+      }
+      text += piece;
+      expectGbk += fromUtf8(piece);
+    }
+    const std::string gotUtf8 = toUtf8(gbk);
+    ASSERT_TRUE(gotUtf8 == expectUtf8) << "GBK round " << round << ": " << hex(gbk);
+    const std::string gotGbk = fromUtf8(text);
+    ASSERT_TRUE(gotGbk == expectGbk) << "UTF-8 round " << round << ": " << hex(text);
+  }
+}
