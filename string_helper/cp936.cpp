@@ -212,17 +212,6 @@ inline char* gbkCharacter(const unsigned char*& s, const unsigned char* end, cha
   return putPacked(d, c == 0x80u ? kEuro : c == 0xFFu ? kF8F5 : kBadPair);
 }
 
-// The bits of x, each the exclusive or of itself and all below it.
-inline std::uint64_t prefixXor(std::uint64_t x) {
-  x ^= x << 1;
-  x ^= x << 2;
-  x ^= x << 4;
-  x ^= x << 8;
-  x ^= x << 16;
-  x ^= x << 32;
-  return x;
-}
-
 // The wide step of GBK: a block of 64 bytes at s that holds only ASCII and
 // pairs of bytes 0x81-0xFE (what nearly all GBK text is). Returns how many
 // bytes it took (63 when the last byte leads a pair, whose trail byte is in
@@ -239,10 +228,14 @@ inline std::size_t gbkBlock(const unsigned char* s, char*& d) {
   }
   if (block.holdsEither(0x80u, 0xFFu)) return 0;
   // With no 0x80 and no 0xFF, every byte 0x80-0xFF leads a pair or trails
-  // one; as long as every lead byte has a high trail byte, the runs of high
-  // bytes are pairs, and a high byte leads one when an odd number of high
-  // bytes (itself included) stand from the block's start to it.
-  const std::uint64_t leads = high & prefixXor(high);
+  // one. A run of them after a byte below 0x80 (or at the block's start)
+  // starts with a lead byte, and its lead bytes stand at even distances from
+  // that start: the runs that start at odd places are found by adding their
+  // first bits (the carry clears each such run), and take the odd places.
+  constexpr std::uint64_t kEven = 0x5555555555555555ull;
+  const std::uint64_t oddStarts = high & ~(high << 1) & ~kEven;
+  const std::uint64_t oddRuns = high & ~(high + oddStarts);
+  const std::uint64_t leads = high & (kEven ^ oddRuns);
   if (((leads << 1) & ~high) != 0) return 0;  // a lead byte with a trail byte below 0x80, or none
   const std::size_t taken = (leads >> 63) != 0 ? 63 : 64;
   std::uint64_t rest = leads & ~(std::uint64_t{1} << 63);
