@@ -352,8 +352,11 @@ inline std::size_t utf8Block(const unsigned char* s, char*& d) {
   const std::uint64_t leads = block.masked(0xF0u, 0xE0u);
   const std::uint64_t continuations = block.masked(0xC0u, 0x80u);
   if ((high & ~leads & ~continuations) != 0) return 0;  // two or four bytes, or no UTF-8
-  const std::size_t taken = (leads >> 62 & 1u) != 0 ? 62 : (leads >> 63) != 0 ? 63 : 64;
-  const std::uint64_t within = taken == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << taken) - 1;
+  // 62 with a lead byte at 62, else 63 with one at 63, else 64 (without a
+  // branch: which it is changes from block to block).
+  const std::uint64_t at62 = leads >> 62 & 1u, at63 = leads >> 63;
+  const std::size_t taken = 64 - static_cast<std::size_t>((at62 | at63) + at62);
+  const std::uint64_t within = ~std::uint64_t{0} >> (64 - taken);
   std::uint64_t rest = leads & within;
   // Every lead byte followed by two continuation bytes, and no others.
   if (((rest << 1) | (rest << 2)) != (continuations & within)) return 0;
