@@ -85,7 +85,7 @@ namespace {
 
 // Room kept after the write position for a step of the wide loops: one
 // block of 64 input bytes gives at most 96 bytes of UTF-8 (pairs) or 64 of
-// GBK, and the copies store up to 16 bytes past what they keep; the careful
+// GBK, and the copies store up to 32 bytes past what they keep; the careful
 // steps of a block give at most 3 bytes per input byte (65 bytes, a pair
 // may reach past the block) and 4 for the last.
 constexpr std::size_t kBlockRoom = 256;
@@ -107,7 +107,11 @@ class Output {
   void ensure(std::size_t room) {
     if (static_cast<std::size_t>(limit_ - d) >= room) return;
     const std::size_t used = static_cast<std::size_t>(d - &s_[0]);
-    s_.resize(used + (room > kStep ? room : kStep));
+    // A step, but not past the room reserved (which would move the text)
+    // unless more is needed.
+    std::size_t size = used + kStep < s_.capacity() ? used + kStep : s_.capacity();
+    if (size < used + room) size = used + room;
+    s_.resize(size);
     d = &s_[0] + used;
     limit_ = &s_[0] + s_.size();
   }
