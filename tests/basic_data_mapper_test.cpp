@@ -269,7 +269,11 @@ TEST(BasicDataMapper, ReadsRealTextsAsStrtod) {
     row.columnValues[kRealSlot + 1] = text;
     std::unique_ptr<DAO> read(mapper.recordToDAO(row));
     const double mine = realOf(dynamic_cast<BasicDataDAO&>(*read), kRealSlot);
-    const double expected = std::strtod(text.c_str(), nullptr);
+    char* end = nullptr;
+    double expected = std::strtod(text.c_str(), &end);
+    // No number at all reads as 0. The Windows runtime's strtod gives -0 for
+    // "--1" while taking none of it; the C standard and glibc give +0.
+    if (end == text.c_str()) expected = 0.0;
     if (std::isnan(expected)) {
       EXPECT_TRUE(std::isnan(mine)) << '"' << text << '"';
       continue;
