@@ -35,6 +35,13 @@ class ByteBlock {
     for (int i = 0; i < 4; ++i) bits[i] = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v_[i], m), x));
     return gather(bits[0], bits[1], bits[2], bits[3]);
   }
+  // Bytes 0x80-0xBF: masked(0xC0, 0x80).
+  std::uint64_t continuations() const {
+    const __m128i below = _mm_set1_epi8(-0x40);  // signed: 0x80-0xBF are -128 to -65
+    int bits[4];
+    for (int i = 0; i < 4; ++i) bits[i] = _mm_movemask_epi8(_mm_cmpgt_epi8(below, v_[i]));
+    return gather(bits[0], bits[1], bits[2], bits[3]);
+  }
   // Whether any byte is `a` or `b`.
   bool holdsEither(unsigned char a, unsigned char b) const {
     const __m128i x = _mm_set1_epi8(static_cast<char>(a)), y = _mm_set1_epi8(static_cast<char>(b));
@@ -74,6 +81,7 @@ class ByteBlock {
     for (int i = 0; i < 8; ++i) bits |= pack(zeroBytes((w_[i] & (kOnes * mask)) ^ (kOnes * value))) << (8 * i);
     return bits;
   }
+  std::uint64_t continuations() const { return masked(0xC0u, 0x80u); }
   bool holdsEither(unsigned char a, unsigned char b) const {
     std::uint64_t any = 0;
     for (int i = 0; i < 8; ++i) any |= zeroBytes(w_[i] ^ (kOnes * a)) | zeroBytes(w_[i] ^ (kOnes * b));

@@ -2,6 +2,7 @@
 #include "string_helper/cp936.h"
 
 #include "string_helper/byte_block.h"
+#include "string_helper/cpu_features.h"
 #include "string_helper/wide_arithmetic.h"
 
 #include <cstdint>
@@ -337,58 +338,180 @@ inline char* utf8Character(const unsigned char*& s, const unsigned char* end, ch
   return d + 1;
 }
 
-// The wide step of UTF-8: a block of 64 bytes at s that holds only ASCII and
-// whole three-byte characters led by 0xE1-0xEC or 0xEE-0xEF (U+1000-U+CFFF
+// The block's three-byte characters at the bits of `starts` and the ASCII
+// between them, up to s + taken, as convertRuns<n, longRuns, 3> writes them,
+// but each character as two bytes: nullptr (having written up to 96 bytes
+// at d) when one has one byte in the code page (the euro sign, "?" for what
+// the code page lacks), else the new write position.
+template <std::size_t n, bool longRuns>
+inline char* pairRuns(const unsigned char* s, std::uint64_t starts, std::size_t taken, char* d) {
+  char* shift = d;  // the character at s + at goes to shift + at
+  const unsigned char* in = s;
+  copyHead<n>(d, s);
+  for (; starts != 0; starts &= starts - 1) {
+    const unsigned char* const c = s + trailingZeros(starts);
+    if (longRuns && static_cast<std::size_t>(c - in) > n) copyRest<n>(shift + (in - s), in, c);
+    char* const o = shift + (c - s);
+    const unsigned v = lookupThreeBytes(c);
+    if (v <= 0xFFu) return nullptr;
+    o[0] = static_cast<char>(v & 0xFFu);
+    o[1] = static_cast<char>(v >> 8);
+    copyHead<n>(o + 2, c + 3);
+    --shift;
+    in = c + 3;
+  }
+  if (static_cast<std::size_t>(s + taken - in) > n) copyRest<n>(shift + (in - s), in, s + taken);
+  return shift + taken;
+}
+
+// What the bytes of a block of UTF-8 are: bits as ByteBlock gives them.
+struct Utf8Classes {
+  std::uint64_t high;           // 0x80-0xFF
+  std::uint64_t leads;          // 0xE0-0xEF
+  std::uint64_t continuations;  // 0x80-0xBF
+  bool e0OrEd;                  // a byte 0xE0 or 0xED in the block
+};
+
+// The wide step of UTF-8 after the classification of the block of 64 bytes
+// at s, which holds a byte 0x80-0xFF: converts it when it holds only ASCII
+// and whole three-byte characters led by 0xE1-0xEC or 0xEE-0xEF (U+1000-U+CFFF
 // and U+E000-U+FFFF: CJK, its punctuation and the full-width forms), which
 // need no check of their second byte. Returns how many bytes it took (62 or
 // 63 when a character starts in the last two bytes), 0 when the block holds
 // anything else; d moves past what was written.
-inline std::size_t utf8Block(const unsigned char* s, char*& d) {
-  const ByteBlock block(s);
-  const std::uint64_t high = block.high();
-  char* out = d;
-  if (high == 0) {
-    copyAscii(out, s, 64);
-    d = out + 64;
-    return 64;
-  }
-  if (block.holdsEither(0xE0u, 0xEDu)) return 0;
-  const std::uint64_t leads = block.masked(0xF0u, 0xE0u);
-  const std::uint64_t continuations = block.masked(0xC0u, 0x80u);
-  if ((high & ~leads & ~continuations) != 0) return 0;  // two or four bytes, or no UTF-8
+CORVANT_ALWAYS_INLINE std::size_t utf8Block(const unsigned char* s, const Utf8Classes& k, char*& d) {
+  if (k.e0OrEd) return 0;
+  if ((k.high & ~k.leads & ~k.continuations) != 0) return 0;  // two or four bytes, or no UTF-8
   // 62 with a lead byte at 62, else 63 with one at 63, else 64 (without a
   // branch: which it is changes from block to block).
-  const std::uint64_t at62 = leads >> 62 & 1u, at63 = leads >> 63;
+  const std::uint64_t at62 = k.leads >> 62 & 1u, at63 = k.leads >> 63;
   const std::size_t taken = 64 - static_cast<std::size_t>((at62 | at63) + at62);
   const std::uint64_t within = ~std::uint64_t{0} >> (64 - taken);
-  std::uint64_t rest = leads & within;
+  const std::uint64_t rest = k.leads & within;
   // Every lead byte followed by two continuation bytes, and no others.
-  if (((rest << 1) | (rest << 2)) != (continuations & within)) return 0;
-  d = convertBlock<3>(s, rest, taken, d, [](char* o, const unsigned char* c) {
-    return static_cast<std::size_t>(putCp936(o, lookupThreeBytes(c)) - o);
-  });
+  if (((rest << 1) | (rest << 2)) != (k.continuations & within)) return 0;
+  // Nearly every such character has two bytes in the code page: the block
+  // is written so first, and again with each character's length when one
+  // has one.
+  std::uint64_t m = rest | rest >> 1;  // as in convertBlock
+  m |= m >> 2;
+  m |= m >> 4;
+  m |= m >> 8;
+  char* e;
+  if ((m & (m + 1)) == 0) {
+    e = pairRuns<16, false>(s, rest, taken, d);
+  } else {
+    m |= m >> 16;
+    e = (m & (m + 1)) == 0 ? pairRuns<32, false>(s, rest, taken, d) : pairRuns<32, true>(s, rest, taken, d);
+  }
+  if (e == nullptr) {
+    e = convertBlock<3>(s, rest, taken, d, [](char* o, const unsigned char* c) {
+      return static_cast<std::size_t>(putCp936(o, lookupThreeBytes(c)) - o);
+    });
+  }
+  d = e;
   return taken;
 }
 
-}  // namespace
-
-void fromUtf8(const char* text, std::size_t n, std::string& out) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* const end = s + n;
-  Output o(out, n + kBlockRoom);  // never longer than the input
-  while (static_cast<std::size_t>(end - s) >= kBlockRead) {
-    o.ensure(kBlockRoom);
-    const std::size_t taken = utf8Block(s, o.d);
-    if (taken != 0) {
-      s += taken;
-      continue;
-    }
-    const unsigned char* const stop = s + 64;
-    while (s < stop) o.d = utf8Character(s, end, o.d);
-  }
+// The last bytes, after the blocks, one character at a time.
+inline void fromUtf8Tail(const unsigned char* s, const unsigned char* end, Output& o) {
   o.ensure(2 * static_cast<std::size_t>(end - s) + 2);
   while (s < end) o.d = utf8Character(s, end, o.d);
+}
+
+// The blocks of 64 bytes that begin at s before end - kBlockRead, each
+// classified by a Block (a ByteBlock), then what is left. The loop is
+// written out once for each Block in its own function (fromUtf8Wide below)
+// so that the compiler keeps it whole around the Block's instructions.
+#define CORVANT_CP936_FROM_UTF8_BLOCKS(Block)                                  \
+  while (static_cast<std::size_t>(end - s) >= kBlockRead) {                    \
+    o.ensure(kBlockRoom);                                                      \
+    const Block block(s);                                                      \
+    const std::uint64_t high = block.high();                                   \
+    if (high == 0) {                                                           \
+      copyAscii(o.d, s, 64);                                                   \
+      o.d += 64;                                                               \
+      s += 64;                                                                 \
+      continue;                                                                \
+    }                                                                          \
+    const Utf8Classes k = {high, block.masked(0xF0u, 0xE0u), block.continuations(), \
+                           block.holdsEither(0xE0u, 0xEDu)};                   \
+    const std::size_t taken = utf8Block(s, k, o.d);                            \
+    if (taken != 0) {                                                          \
+      s += taken;                                                              \
+      continue;                                                                \
+    }                                                                          \
+    const unsigned char* const stop = s + 64;                                  \
+    while (s < stop) o.d = utf8Character(s, end, o.d);                         \
+  }                                                                            \
+  fromUtf8Tail(s, end, o)
+
+void fromUtf8Wide(const unsigned char* s, const unsigned char* end, Output& o) {
+  CORVANT_CP936_FROM_UTF8_BLOCKS(ByteBlock);
+}
+
+#if defined(CORVANT_CPU_AVX2)
+
+// ByteBlock in two 32-byte registers, for what fromUtf8Blocks asks.
+class ByteBlock256 {
+ public:
+  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE explicit ByteBlock256(const unsigned char* p)
+      : a_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+        b_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))) {}
+  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE std::uint64_t high() const { return join(_mm256_movemask_epi8(a_), _mm256_movemask_epi8(b_)); }
+  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE std::uint64_t masked(unsigned char mask, unsigned char value) const {
+    const __m256i m = _mm256_set1_epi8(static_cast<char>(mask)), x = _mm256_set1_epi8(static_cast<char>(value));
+    return join(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(a_, m), x)),
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(b_, m), x)));
+  }
+  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE std::uint64_t continuations() const {
+    const __m256i below = _mm256_set1_epi8(-0x40);  // signed: 0x80-0xBF are -128 to -65
+    return join(_mm256_movemask_epi8(_mm256_cmpgt_epi8(below, a_)),
+                _mm256_movemask_epi8(_mm256_cmpgt_epi8(below, b_)));
+  }
+  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE bool holdsEither(unsigned char a, unsigned char b) const {
+    const __m256i x = _mm256_set1_epi8(static_cast<char>(a)), y = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a_, x), _mm256_cmpeq_epi8(a_, y)),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(b_, x), _mm256_cmpeq_epi8(b_, y)));
+    return _mm256_testz_si256(any, any) == 0;
+  }
+
+ private:
+  static CORVANT_ALWAYS_INLINE std::uint64_t join(int a, int b) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(a)) | static_cast<std::uint64_t>(static_cast<unsigned>(b)) << 32;
+  }
+  __m256i a_, b_;
+};
+
+CORVANT_TARGET_AVX2 void fromUtf8WideAvx2(const unsigned char* s, const unsigned char* end, Output& o) {
+  CORVANT_CP936_FROM_UTF8_BLOCKS(ByteBlock256);
+}
+
+#endif
+
+#undef CORVANT_CP936_FROM_UTF8_BLOCKS
+
+}  // namespace
+
+bool haveWideStep(WideStep step) { return step == WideStep::kBaseline || (step == WideStep::kAvx2 && cpuHasAvx2()); }
+
+void fromUtf8(const char* text, std::size_t n, std::string& out, WideStep step) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+  Output o(out, n + kBlockRoom);  // never longer than the input
+#if defined(CORVANT_CPU_AVX2)
+  if (step == WideStep::kAvx2) {
+    fromUtf8WideAvx2(s, s + n, o);
+    o.finish();
+    return;
+  }
+#endif
+  (void)step;
+  fromUtf8Wide(s, s + n, o);
   o.finish();
+}
+
+void fromUtf8(const char* text, std::size_t n, std::string& out) {
+  fromUtf8(text, n, out, cpuHasAvx2() ? WideStep::kAvx2 : WideStep::kBaseline);
 }
 
 }  // namespace internal

@@ -37,6 +37,15 @@ void toUtf8(const char* text, std::size_t n, std::string& out);
 // character ("??"). Never more bytes than the input.
 void fromUtf8(const char* text, std::size_t n, std::string& out);
 
+// The forms of fromUtf8's wide step: the x86-64 baseline (SSE2, or 64-bit
+// words elsewhere) and AVX2, which fromUtf8 takes where the processor runs
+// it. Both give the same bytes.
+enum class WideStep { kBaseline, kAvx2 };
+// Whether `step` runs here.
+bool haveWideStep(WideStep step);
+// fromUtf8 with the given step, which must run here.
+void fromUtf8(const char* text, std::size_t n, std::string& out, WideStep step);
+
 }  // namespace internal
 }  // namespace CorvantSpace
 

@@ -255,3 +255,85 @@ TEST(Cp936, RandomMixesGiveWhatEachPieceGivesAlone) {
     ASSERT_TRUE(gotGbk == expectGbk) << "UTF-8 round " << round << ": " << hex(text);
   }
 }
+
+namespace {
+
+std::string fromUtf8With(internal::WideStep step, const std::string& text) {
+  std::string out;
+  internal::fromUtf8(text.data(), text.size(), out, step);
+  return out;
+}
+
+// Every BMP code point and random mixes of every kind of UTF-8 (as above),
+// and blocks of ideographs and ASCII with one character that has a single
+// byte in the code page (the euro sign, 0x80; U+E5E5, which it lacks) at
+// each place: `step` gives what each piece gives alone (short pieces take
+// the careful path, never a wide step).
+void expectWhatThePiecesGive(internal::WideStep step) {
+  std::string text, expect;
+  auto add = [&text, &expect](const std::string& piece) {
+    text += piece;
+    expect += fromUtf8(piece);
+  };
+  for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    add(utf8(cp));
+    if (cp % 3 == 0) add("0");
+    if (cp % 13 == 0) add(std::string(cp % 41, 'c'));
+  }
+  const std::string got = fromUtf8With(step, text);
+  ASSERT_EQ(got.size(), expect.size());
+  EXPECT_TRUE(got == expect);
+
+  for (const char32_t odd : {char32_t{0x20AC}, char32_t{0xE5E5}}) {
+    for (int at = 0; at < 64; ++at) {
+      text.clear();
+      expect.clear();
+      for (int i = 0; i < 40; ++i) {
+        add(i == at ? utf8(odd) : utf8(0x4E00 + 37 * i));
+        if (i % (1 + at % 3) == 0) add("z");
+      }
+      ASSERT_TRUE(fromUtf8With(step, text) == expect) << at << ": " << hex(text);
+    }
+  }
+
+  std::mt19937 rng(2000);
+  for (int round = 0; round < 2000; ++round) {
+    text.clear();
+    expect.clear();
+    const std::size_t length = 1 + rng() % 700;
+    while (text.size() < length) {
+      const unsigned kind = rng() % 20;
+      if (kind < 11) {
+        add(utf8(0x3000 + rng() % 0x7000));
+      } else if (kind < 13) {
+        char32_t cp = 0x800 + rng() % 0xF800;
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;
+        add(utf8(cp));
+      } else if (kind == 13) {
+        add(utf8(0x80 + rng() % 0x780));
+      } else if (kind == 14) {
+        add("\xF0\x9F\x98\x80");
+      } else if (kind == 15) {
+        static const char* const kBroken[] = {"\x80", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xE4\xB8", "\xFF"};
+        add(std::string(kBroken[rng() % 6]) + "0");
+      } else {
+        std::string ascii;
+        for (unsigned i = 0, n = rng() % 40; i < n; ++i) ascii += static_cast<char>(1 + rng() % 0x7F);
+        add(ascii);
+      }
+    }
+    ASSERT_TRUE(fromUtf8With(step, text) == expect) << round << ": " << hex(text);
+  }
+}
+
+}  // namespace
+
+TEST(Cp936, TheBaselineStepGivesWhatEachPieceGivesAlone) { expectWhatThePiecesGive(internal::WideStep::kBaseline); }
+
+// fromUtf8 itself takes the AVX2 step where it runs; the baseline step is
+// what the other processors take.
+TEST(Cp936, TheAvx2StepGivesWhatEachPieceGivesAlone) {
+  if (!internal::haveWideStep(internal::WideStep::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+  expectWhatThePiecesGive(internal::WideStep::kAvx2);
+}
