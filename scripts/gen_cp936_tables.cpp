@@ -230,11 +230,16 @@ int main(int argc, char** argv) {
   std::fprintf(f,
                "// kUnicodeToCp936Index for three-byte UTF-8: kUnicodeToCp936Index3[(second << 8 |\n"
                "// first) - 0x80E0] = kUnicodeToCp936Index[cp >> 6] for the bytes first\n"
-               "// 0xE0-0xEF, second 0x80-0xBF of cp (0 for other bytes).\n"
+               "// 0xE0-0xEF, second 0x80-0xBF of cp (0 for other bytes). The pairs that\n"
+               "// start no character (E0 80-9F, overlong; ED A0-BF, surrogates) have\n"
+               "// block 0, in which every code point has one byte (\"?\"): a converter\n"
+               "// that checks the length catches them there.\n"
                "static const std::uint16_t kUnicodeToCp936Index3[63 * 256 + 16] = {\n");
   for (unsigned i = 0; i < 63 * 256 + 16; ++i) {
     const unsigned first = (i + 0xE0) & 0xFF, second = 0x80 + ((i + 0xE0) >> 8);
-    const unsigned v = first >= 0xE0 && first <= 0xEF ? index[(first & 0x0F) << 6 | (second & 0x3F)] * kBlock : 0;
+    const bool ill = (first == 0xE0 && second < 0xA0) || (first == 0xED && second >= 0xA0);
+    const unsigned v =
+        first >= 0xE0 && first <= 0xEF && !ill ? index[(first & 0x0F) << 6 | (second & 0x3F)] * kBlock : 0;
     std::fprintf(f, "%s%u,%s", i % 16 == 0 ? "  " : "", v, i % 16 == 15 ? "\n" : " ");
   }
   std::fprintf(f, "};\n");

@@ -341,8 +341,7 @@ inline char* utf8Character(const unsigned char*& s, const unsigned char* end, ch
 // The block's three-byte characters at the bits of `starts` and the ASCII
 // between them, up to s + taken, as convertRuns<n, longRuns, 3> writes them,
 // but each character as two bytes: nullptr (having written up to 96 bytes
-// at d) when one has one byte in the code page (the euro sign, "?" for what
-// the code page lacks), else the new write position.
+// at d) when the table gives one byte for one, else the new write position.
 template <std::size_t n, bool longRuns>
 inline char* pairRuns(const unsigned char* s, std::uint64_t starts, std::size_t taken, char* d) {
   char* shift = d;  // the character at s + at goes to shift + at
@@ -364,53 +363,48 @@ inline char* pairRuns(const unsigned char* s, std::uint64_t starts, std::size_t 
   return shift + taken;
 }
 
-// What the bytes of a block of UTF-8 are: bits as ByteBlock gives them.
-struct Utf8Classes {
-  std::uint64_t high;           // 0x80-0xFF
-  std::uint64_t leads;          // 0xE0-0xEF
-  std::uint64_t continuations;  // 0x80-0xBF
-  bool e0OrEd;                  // a byte 0xE0 or 0xED in the block
-};
-
-// The wide step of UTF-8 after the classification of the block of 64 bytes
-// at s, which holds a byte 0x80-0xFF: converts it when it holds only ASCII
-// and whole three-byte characters led by 0xE1-0xEC or 0xEE-0xEF (U+1000-U+CFFF
-// and U+E000-U+FFFF: CJK, its punctuation and the full-width forms), which
-// need no check of their second byte. Returns how many bytes it took (62 or
-// 63 when a character starts in the last two bytes), 0 when the block holds
-// anything else; d moves past what was written.
-CORVANT_ALWAYS_INLINE std::size_t utf8Block(const unsigned char* s, const Utf8Classes& k, char*& d) {
-  if (k.e0OrEd) return 0;
-  if ((k.high & ~k.leads & ~k.continuations) != 0) return 0;  // two or four bytes, or no UTF-8
+// The wide step of UTF-8 takes a block of 64 bytes that holds only ASCII and
+// whole three-byte characters (what nearly all Chinese text is). How many
+// bytes of the block at s it takes, given its bytes 0x80-0xFF (`high`),
+// 0xE0-0xEF (`leads`) and 0x80-0xBF (`continuations`): 62 or 63 when a
+// character starts in the last two bytes (it is the next block's), else 64;
+// 0 when the block holds anything else.
+CORVANT_ALWAYS_INLINE std::size_t utf8Taken(std::uint64_t high, std::uint64_t leads, std::uint64_t continuations) {
+  if ((high & ~leads & ~continuations) != 0) return 0;  // two or four bytes, or no UTF-8
+  // Every lead byte followed by two continuation bytes (of those in the
+  // block), and no others.
+  if (((leads << 1) | (leads << 2)) != continuations) return 0;
   // 62 with a lead byte at 62, else 63 with one at 63, else 64 (without a
   // branch: which it is changes from block to block).
-  const std::uint64_t at62 = k.leads >> 62 & 1u, at63 = k.leads >> 63;
-  const std::size_t taken = 64 - static_cast<std::size_t>((at62 | at63) + at62);
-  const std::uint64_t within = ~std::uint64_t{0} >> (64 - taken);
-  const std::uint64_t rest = k.leads & within;
-  // Every lead byte followed by two continuation bytes, and no others.
-  if (((rest << 1) | (rest << 2)) != (k.continuations & within)) return 0;
-  // Nearly every such character has two bytes in the code page: the block
-  // is written so first, and again with each character's length when one
-  // has one.
-  std::uint64_t m = rest | rest >> 1;  // as in convertBlock
+  return 64 - (std::size_t{0x2120} >> (leads >> 62 << 2) & 3u);
+}
+
+// The lead bytes that utf8Taken() takes.
+CORVANT_ALWAYS_INLINE std::uint64_t takenLeads(std::uint64_t leads) { return leads & (~std::uint64_t{0} >> 2); }
+
+// Writes the block's characters at the bits of `leads` (takenLeads()) and the
+// ASCII around them, up to s + taken, to d, each character with two bytes:
+// nearly all of them have two in the code page. Returns the new write
+// position, or nullptr when one has one byte in the code page (the euro
+// sign, "?" for what it lacks) or is no character (lead byte E0 or ED with a
+// second byte out of range: the table gives "?" for them), having written up
+// to 96 bytes at d.
+CORVANT_ALWAYS_INLINE char* utf8Pairs(const unsigned char* s, std::uint64_t leads, std::size_t taken, char* d) {
+  std::uint64_t m = leads | leads >> 1;  // as in convertBlock
   m |= m >> 2;
   m |= m >> 4;
   m |= m >> 8;
-  char* e;
-  if ((m & (m + 1)) == 0) {
-    e = pairRuns<16, false>(s, rest, taken, d);
-  } else {
-    m |= m >> 16;
-    e = (m & (m + 1)) == 0 ? pairRuns<32, false>(s, rest, taken, d) : pairRuns<32, true>(s, rest, taken, d);
-  }
-  if (e == nullptr) {
-    e = convertBlock<3>(s, rest, taken, d, [](char* o, const unsigned char* c) {
-      return static_cast<std::size_t>(putCp936(o, lookupThreeBytes(c)) - o);
-    });
-  }
-  d = e;
-  return taken;
+  if ((m & (m + 1)) == 0) return pairRuns<16, false>(s, leads, taken, d);
+  m |= m >> 16;
+  return (m & (m + 1)) == 0 ? pairRuns<32, false>(s, leads, taken, d) : pairRuns<32, true>(s, leads, taken, d);
+}
+
+// utf8Pairs() with each character's length, for a block without the lead
+// bytes E0 and ED (whose second byte has a narrower range).
+inline char* utf8Lengths(const unsigned char* s, std::uint64_t leads, std::size_t taken, char* d) {
+  return convertBlock<3>(s, leads, taken, d, [](char* o, const unsigned char* c) {
+    return static_cast<std::size_t>(putCp936(o, lookupThreeBytes(c)) - o);
+  });
 }
 
 // The last bytes, after the blocks, one character at a time.
@@ -434,12 +428,17 @@ inline void fromUtf8Tail(const unsigned char* s, const unsigned char* end, Outpu
       s += 64;                                                                 \
       continue;                                                                \
     }                                                                          \
-    const Utf8Classes k = {high, block.masked(0xF0u, 0xE0u), block.continuations(), \
-                           block.holdsEither(0xE0u, 0xEDu)};                   \
-    const std::size_t taken = utf8Block(s, k, o.d);                            \
+    const std::uint64_t leads = block.masked(0xF0u, 0xE0u);                    \
+    const std::size_t taken = utf8Taken(high, leads, block.continuations());   \
     if (taken != 0) {                                                          \
-      s += taken;                                                              \
-      continue;                                                                \
+      char* e = utf8Pairs(s, takenLeads(leads), taken, o.d);                   \
+      if (e == nullptr && !block.holdsEither(0xE0u, 0xEDu))                    \
+        e = utf8Lengths(s, takenLeads(leads), taken, o.d);                     \
+      if (e != nullptr) {                                                      \
+        o.d = e;                                                               \
+        s += taken;                                                            \
+        continue;                                                              \
+      }                                                                        \
     }                                                                          \
     const unsigned char* const stop = s + 64;                                  \
     while (s < stop) o.d = utf8Character(s, end, o.d);                         \
