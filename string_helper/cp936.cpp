@@ -451,13 +451,16 @@ void fromUtf8Wide(const unsigned char* s, const unsigned char* end, Output& o) {
 
 #if defined(CORVANT_CPU_AVX2)
 
-// ByteBlock in two 32-byte registers, for what fromUtf8Blocks asks.
+// ByteBlock in two 32-byte registers, for what CORVANT_CP936_FROM_UTF8_BLOCKS
+// asks.
 class ByteBlock256 {
  public:
   CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE explicit ByteBlock256(const unsigned char* p)
       : a_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
         b_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))) {}
-  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE std::uint64_t high() const { return join(_mm256_movemask_epi8(a_), _mm256_movemask_epi8(b_)); }
+  CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE std::uint64_t high() const {
+    return join(_mm256_movemask_epi8(a_), _mm256_movemask_epi8(b_));
+  }
   CORVANT_TARGET_AVX2 CORVANT_ALWAYS_INLINE std::uint64_t masked(unsigned char mask, unsigned char value) const {
     const __m256i m = _mm256_set1_epi8(static_cast<char>(mask)), x = _mm256_set1_epi8(static_cast<char>(value));
     return join(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(a_, m), x)),
@@ -477,7 +480,8 @@ class ByteBlock256 {
 
  private:
   static CORVANT_ALWAYS_INLINE std::uint64_t join(int a, int b) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(a)) | static_cast<std::uint64_t>(static_cast<unsigned>(b)) << 32;
+    return static_cast<std::uint64_t>(static_cast<unsigned>(a)) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(b)) << 32;
   }
   __m256i a_, b_;
 };
