@@ -62,6 +62,10 @@ SHORT_REASONS = [
      "every call writes its result and a newline to standard output and flushes it"),
     (r"^splitString$", r"boost",
      "the interface takes the text by value and returns a vector of new strings"),
+    (r"^Persistence_FindByID$", r"raw",
+     "the record's contract carries every value as text: 38 REAL texts written and read back "
+     "on top of SQLite's own read, which alone is more than the raw code's whole read "
+     "(docs/bench.md)"),
 ]
 
 SIZE = re.compile(r"^(\d+)(KiB|MiB|GiB)?$")
