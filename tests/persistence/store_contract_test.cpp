@@ -247,8 +247,8 @@ TEST_P(StoreContract, SecondRowFromAnotherClient) {
 // doing) is moved to the lowest free id by the next save, which rewrites it:
 // one row, found by both finders, never a second row beside it.
 TEST_P(StoreContract, AStoredRowWithIdZeroIsRewrittenUnderAFreeId) {
-  BasicDataDAO seed = filled(1);
-  ASSERT_TRUE(seed.save(0).ok());  // the table, as the framework makes it
+  BasicDataDAO first = filled(1);
+  ASSERT_TRUE(first.save(0).ok());  // a first save creates the table with all its columns
   for (const char* taken : {"", "1"}) {
     SCOPED_TRACE(std::string("ids taken besides: ") + (*taken ? taken : "none"));
     ASSERT_EQ(target->exec("DELETE FROM " + kTable), "");
