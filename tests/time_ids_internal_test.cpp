@@ -28,14 +28,7 @@ using CorvantSpace::internal::guidText;
 using CorvantSpace::internal::shapeTimeText;
 
 std::tm brokenDown(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = 0;
+  std::tm t = CorvantSpace::testing::calendarTime(year, month, day, hour, minute, second, 0);
   // Day of week and of year, as a breakdown would give them.
   std::tm probe = t;
   probe.tm_isdst = -1;

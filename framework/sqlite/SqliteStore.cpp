@@ -257,11 +257,11 @@ ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
     }
     stored = sqlite3_column_int64(statement, 0);
   }
-  const std::string action = "cannot save into " + table;
   if (stored != kNewRowId && stored >= INT_MIN && stored <= INT_MAX) {
     id = static_cast<int>(stored);
     return ResultMsg{};
   }
+  const std::string action = saveAction();
   // Id 0 would make the record a new one, and an id beyond 32 bits does not
   // fit it: the row moves to the lowest free id, so that the save rewrites it.
   sqlite3_int64 free = 0;

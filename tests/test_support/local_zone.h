@@ -137,9 +137,9 @@ inline OracleNow oracleNow() {
   return OracleNow{s, static_cast<int>(rest)};
 }
 
-// The instant of a local date and time in the current zone (tm_isdst -1:
-// the zone decides).
-inline std::int64_t localInstant(int year, int month, int day, int hour, int minute, int second) {
+// A std::tm of a calendar date and time, with the given daylight-saving
+// flag; the days of the week and of the year are left 0.
+inline std::tm calendarTime(int year, int month, int day, int hour, int minute, int second, int isdst) {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -147,7 +147,14 @@ inline std::int64_t localInstant(int year, int month, int day, int hour, int min
   t.tm_hour = hour;
   t.tm_min = minute;
   t.tm_sec = second;
-  t.tm_isdst = -1;
+  t.tm_isdst = isdst;
+  return t;
+}
+
+// The instant of a local date and time in the current zone (tm_isdst -1:
+// the zone decides).
+inline std::int64_t localInstant(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t = calendarTime(year, month, day, hour, minute, second, -1);
   return oracleMakeTime(t);
 }
 

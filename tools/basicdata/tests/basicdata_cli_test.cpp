@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using CorvantSpace::testing::runProgram;
 using CorvantSpace::testing::runTool;
 using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::describe;
 using CorvantSpace::testing::SqliteClient;
 using CorvantSpace::testing::readFileBytes;
 using CorvantSpace::testing::TempDir;
@@ -61,10 +62,6 @@ std::string fifteenDigits(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.15g", value);
   return buffer;
-}
-
-std::string describe(const ToolRun& run) {
-  return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
 }
 
 // A folder with a database path in it; runs the tool there with --db.

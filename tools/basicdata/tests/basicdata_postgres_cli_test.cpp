@@ -16,12 +16,9 @@ namespace {
 
 using CorvantSpace::testing::runTool;
 using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::describe;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
-
-std::string describe(const ToolRun& run) {
-  return "status " + std::to_string(run.status) + "\nstdout: " + run.out + "\nstderr: " + run.err;
-}
 
 // Runs the tool and checks that nothing it printed shows `secret`.
 ToolRun run(const std::vector<std::string>& args, const std::string& secret,

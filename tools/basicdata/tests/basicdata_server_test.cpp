@@ -19,11 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using CorvantSpace::testing::runTool;
 using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::describe;
 using CorvantSpace::testing::TempDir;
-
-std::string describe(const ToolRun& run) {
-  return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
-}
 
 TEST(BasicdataServer, EveryCommandWorksOnAPostgresqlDatabaseAndNoOutputShowsThePassword) {
   using CorvantSpace::testing::PostgresServer;

@@ -37,12 +37,9 @@ using CorvantSpace::testing::onPath;
 using CorvantSpace::testing::runProgram;
 using CorvantSpace::testing::runTool;
 using CorvantSpace::testing::ToolRun;
+using CorvantSpace::testing::describe;
 using CorvantSpace::testing::readFileBytes;
 using CorvantSpace::testing::TempDir;
-
-std::string describe(const ToolRun& run) {
-  return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
-}
 
 // The 185 m bulk carrier of the check's acceptance case.
 const std::vector<std::string> kBulkCarrier = {

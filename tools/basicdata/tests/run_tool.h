@@ -34,6 +34,12 @@ ToolRun runToolWithInput(const std::vector<std::string>& args, const std::string
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& cwd, const std::vector<std::string>& environment = {});
 
+// What a run did, for a failed assertion's message: its status, then its
+// standard output and standard error.
+inline std::string describe(const ToolRun& run) {
+  return "status " + std::to_string(run.status) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
+}
+
 }  // namespace CorvantSpace::testing
 
 #endif  // CORVANT_TOOLS_BASICDATA_TESTS_RUN_TOOL_H
