@@ -112,6 +112,43 @@ TEST(BasicdataSheet, CheckPassesTheBulkCarrierAndFailsItWithADeepDraughtAndAFull
   EXPECT_EQ(ws.snapshot(), before) << "check never writes";
 }
 
+// check's exit status: 3 when at least one rule of severity error failed,
+// whatever the warnings; 0 otherwise, a skipped rule included.
+TEST(BasicdataSheet, CheckExitsThreeOnAnyFailedErrorAndOnNothingElse) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> changes;  // on the bulk carrier, or alone
+    bool onBulkCarrier;
+    int status;
+    const char* summary;  // the summary line's start
+    const char* line;     // a line of the result, or ""
+  };
+  const std::vector<Case> cases = {
+      {"none failed", {}, true, 0, "0 errors, 0 warnings, ", ""},
+      {"one error alone (a negative code)", {"CFreeboardType_1=-1"}, true, 3, "1 error, 0 warnings, ",
+       "FAILED   error    codes-in-set"},
+      {"one warning alone (a keel in metres)", {"CKeelthick_1=0.018"}, true, 0, "0 errors, 1 warning, ",
+       "FAILED   warning  thickness-in-millimetres"},
+      {"one error and one warning", {"CFreeboardType_1=-1", "CKeelthick_1=0.018"}, true, 3, "1 error, 1 warning, ", ""},
+      {"a draught above a depth not entered: skipped", {"CDesignDraught_1=25"}, false, 0, "0 errors, 0 warnings, ",
+       "skipped  error    draughts-within-depth"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string db = dir.file("ship.db");
+    std::vector<std::string> set = {"--db", db, "set"};
+    if (c.onBulkCarrier) set.insert(set.end(), kBulkCarrier.begin(), kBulkCarrier.end());
+    set.insert(set.end(), c.changes.begin(), c.changes.end());
+    ToolRun result = runTool(set, dir.path());
+    ASSERT_EQ(result.status, 0) << describe(result);
+    result = runTool({"--db", db, "check"}, dir.path());
+    EXPECT_EQ(result.status, c.status) << describe(result);
+    EXPECT_NE(result.out.find(std::string("\n") + c.summary), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+  }
+}
+
 // Scripts read show and export as JSON and CSV: their layout stays as it
 // was while the text form gained groups and units.
 TEST(BasicdataSheet, JsonAndCsvKeepTheirLayoutBesideTheGroupedText) {
