@@ -3,13 +3,19 @@
 include(CMakePackageConfigHelpers)
 
 # The headers are those of the targets' HEADERS file sets (framework/ and
-# basic_data/CMakeLists.txt), installed under include/ as they lie in the tree.
+# basic_data/CMakeLists.txt), installed under include/corvant/ as they lie in
+# the tree, so that the package adds one name to include/ and no more. A
+# host's include path holds include/corvant/ (for "framework/DAO.h" and the
+# other includes as the tree writes them) and include/ (for
+# <corvant/corvant.h>).
+set(CORVANT_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/corvant)
 install(TARGETS corvant_persistence corvant_basicdata
   EXPORT CorvantBasicDataTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  FILE_SET HEADERS DESTINATION ${CORVANT_INSTALL_INCLUDEDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(CORVANT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CorvantBasicData)
 install(EXPORT CorvantBasicDataTargets
