@@ -1,20 +1,22 @@
 // The basicdata tool's commands: one row each in one table (name, what it
-// does, its options, its input check, its work, and what it needs of the
-// project's database). main() builds the command line from the table and
-// runs the chosen row through one prologue (project.h).
+// does, how to start a run of it, and what it needs of the project's
+// database). A run owns the command's options: it declares them on the
+// command's own part of the command line, checks what was given and does
+// the work. main() reads the program's own options and the command word,
+// hands the rest of the command line to the command's run, and runs it
+// through one prologue (project.h).
 #ifndef CORVANT_TOOLS_BASICDATA_COMMAND_H
 #define CORVANT_TOOLS_BASICDATA_COMMAND_H
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basic_data/BasicDataDAO.h"
-#include "tools/basicdata/RecordCollector.h"
-#include "tools/basicdata/record_format.h"
 #include "tools/basicdata/stored_rows.h"
-#include "tools/basicdata/value_text.h"
+#include "tools/basicdata/tool_output.h"
 
 namespace CLI {
 class App;
@@ -38,26 +40,12 @@ enum CommandNeeds : unsigned {
   kWholeTable = 1u << 3,
 };
 
-// The command line as parsed, and what a command's check made of it.
-struct Invocation {
-  // Given on the command line.
-  CLI::App* commandLine = nullptr;  // the whole parsed command line (for help)
-  std::string database;                   // --db
+// The options of the whole program, taken before the command word or
+// after it (command_line.h).
+struct GlobalOptions {
+  std::string database;  // --db
   bool databaseGiven = false;
   std::optional<int> timeoutMilliseconds;  // --timeout, as milliseconds
-  bool force = false;                      // --force
-  std::optional<RecordFormat> format;      // --format
-  std::optional<CsvLayout> layout;         // --layout
-  bool partial = false;                    // import --partial
-  std::string outputFile;                  // export, sketch, report -o ("-": standard output)
-  std::string projectName;                 // report --project
-  std::string inputFile;                   // import FILE ("-": standard input)
-  std::vector<std::string> words;          // set NAME=VALUE..., get NAME..., help COMMAND
-
-  // Filled by the command's check, before the database is touched.
-  std::vector<MemberValue> values;                 // set, import: the members to write
-  std::vector<const BasicDataColumn*> columns;     // get (null for the id)
-  ImportedRecord imported;                         // import
 };
 
 // The project's database as the prologue hands it to a command.
@@ -75,28 +63,34 @@ struct Project {
   std::vector<ForeignValue> foreign;
 };
 
-struct Command {
-  const char* name;
-  const char* summary;  // one line for the help
-  // Adds the command's options and arguments to its part of the command line.
-  void (*declare)(CLI::App& command, Invocation& invocation);
-  // Checks the input before the database is opened (null: nothing to
-  // check); `project` has its path but nothing loaded. Answers an exit
-  // status; anything but kExitOk ends the command with the database
-  // untouched.
-  int (*check)(Invocation& invocation, const Project& project);
+// One run of a command, holding the command's own options and arguments.
+class CommandRun {
+ public:
+  virtual ~CommandRun() = default;
+  // Adds the command's options and arguments to `commandLine`, the
+  // command's part of the command line, bound to members of this run.
+  virtual void declare(CLI::App& commandLine) = 0;
+  // Checks the input before the database is opened; `project` has its path
+  // but nothing loaded. Answers an exit status; anything but kExitOk ends
+  // the command with the database untouched.
+  virtual int check(const Project& project);
   // The command's work. Answers an exit status, having said why when it is
   // not kExitOk.
-  int (*run)(Invocation& invocation, Project& project);
+  virtual int run(Project& project) = 0;
+};
+
+struct Command {
+  std::string name;
+  std::string summary;  // one line for the help
+  std::unique_ptr<CommandRun> (*start)();
   unsigned needs;  // CommandNeeds
 };
 
-// Every command, in the order the help lists them; ends at a row whose name
-// is null.
-const Command* commandTable();
+// Every command, in the order the help lists them.
+const std::vector<Command>& commandTable();
 
 // The row named exactly `name`, or null.
-const Command* findCommand(const std::string& name);
+const Command* findCommand(std::string_view name);
 
 // "unknown command \"shw\" (did you mean \"show\"?); run 'basicdata help' ...".
 std::string unknownCommandMessage(const std::string& name);

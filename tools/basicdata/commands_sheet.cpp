@@ -6,99 +6,106 @@
 
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/check_rules.h"
+#include "tools/basicdata/command_helpers.h"
+#include "tools/basicdata/commands.h"
 #include "tools/basicdata/data_sheet.h"
 #include "tools/basicdata/ship_sketch.h"
-#include "tools/basicdata/commands.h"
-#include "tools/basicdata/tool_files.h"
 #include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
 namespace tool {
 namespace {
 
-// Writes `text` to the file `output`, or to standard output when `output`
-// is "" or "-".
-int writeOutput(const std::string& output, const std::string& text) {
-  if (output.empty()) return printOrFail(text);
-  std::string error;
-  return writeWholeFile(output, text, error) ? kExitOk : fail(kExitFailure, error);
-}
-
-void declareOutput(CLI::App& command, Invocation& invocation) {
-  command.add_option("-o,--output", invocation.outputFile, "Write to FILE (- or none: standard output)")
-      ->type_name("FILE");
-}
-
 // Today's date in the local calendar, "2026-12-24": the first ten
 // characters of the library's "2026-12-24-09-05-07".
 std::string todaysDate() { return StringHelper::currTimeStr(2).substr(0, 10); }
 
-}  // namespace
+bool isJson(const std::optional<RecordFormat>& format) {
+  return format.value_or(RecordFormat::text) == RecordFormat::json;
+}
 
 // ---- check ------------------------------------------------------------------
 
-void declareCheck(CLI::App& command, Invocation& invocation) {
-  addFormatOption(command, invocation, {RecordFormat::text, RecordFormat::json},
-                  "text (a line per rule, failures first; the default) or json");
-}
-
-int runCheck(Invocation& invocation, Project& project) {
-  if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
-  const std::vector<CheckResult> results = checkRecord(*project.stored);
-  const bool json = invocation.format.value_or(RecordFormat::text) == RecordFormat::json;
-  if (const int status = printOrFail(json ? formatCheckJson(results) : formatCheckText(results));
-      status != kExitOk) {
-    return status;
+class CheckRun : public CommandRun {
+ public:
+  void declare(CLI::App& commandLine) override {
+    addFormatOption(commandLine, m_format, {RecordFormat::text, RecordFormat::json},
+                    "text (a line per rule, failures first; the default) or json");
   }
-  return countFailed(results, CheckSeverity::Error) > 0 ? kExitCheckFailed : kExitOk;
-}
+  int run(Project& project) override {
+    if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
+    const std::vector<CheckResult> results = checkRecord(*project.stored);
+    if (const int status = printOrFail(isJson(m_format) ? formatCheckJson(results) : formatCheckText(results));
+        status != kExitOk) {
+      return status;
+    }
+    return countFailed(results, CheckSeverity::Error) > 0 ? kExitCheckFailed : kExitOk;
+  }
+
+ private:
+  std::optional<RecordFormat> m_format;
+};
 
 // ---- rules ------------------------------------------------------------------
 
-void declareRules(CLI::App& command, Invocation& invocation) {
-  addFormatOption(command, invocation, {RecordFormat::text, RecordFormat::json}, "text (the default) or json");
-}
+class RulesRun : public CommandRun {
+ public:
+  void declare(CLI::App& commandLine) override {
+    addFormatOption(commandLine, m_format, {RecordFormat::text, RecordFormat::json}, "text (the default) or json");
+  }
+  int run(Project&) override { return printOrFail(isJson(m_format) ? formatRulesJson() : formatRulesText()); }
 
-int runRules(Invocation& invocation, Project&) {
-  const bool json = invocation.format.value_or(RecordFormat::text) == RecordFormat::json;
-  return printOrFail(json ? formatRulesJson() : formatRulesText());
-}
+ private:
+  std::optional<RecordFormat> m_format;
+};
 
 // ---- sketch and report --------------------------------------------------------
 
-void declareSketch(CLI::App& command, Invocation& invocation) { declareOutput(command, invocation); }
-
-// Refuses to write over the database.
-int checkOutput(Invocation& invocation, const Project& project) {
-  const std::string& output = invocation.outputFile;
-  if (!project.onServer && !output.empty() && output != kStandardStream && sameFile(output, project.path)) {
-    return fail(kExitBadInput, "the output file " + output + " is the database itself");
+class SketchRun : public CommandRun {
+ public:
+  void declare(CLI::App& commandLine) override {
+    addOutputOption(commandLine, m_output, "Write to FILE (- or none: standard output)");
   }
-  return kExitOk;
-}
+  int check(const Project& project) override { return refuseOutputOverDatabase(m_output, project); }
+  int run(Project& project) override {
+    if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
+    return writeOutput(m_output, drawShip(*project.stored, true).svg);
+  }
 
-int runSketch(Invocation& invocation, Project& project) {
-  if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
-  return writeOutput(invocation.outputFile, drawShip(*project.stored, true).svg);
-}
+ private:
+  std::string m_output;
+};
 
-void declareReport(CLI::App& command, Invocation& invocation) {
-  declareOutput(command, invocation);
-  command
-      .add_option("--project", invocation.projectName,
-                  "The project's name on the sheet (default: the database's file name)")
-      ->type_name("NAME");
-}
+class ReportRun : public CommandRun {
+ public:
+  void declare(CLI::App& commandLine) override {
+    addOutputOption(commandLine, m_output, "Write to FILE (- or none: standard output)");
+    commandLine
+        .add_option("--project", m_projectName, "The project's name on the sheet (default: the database's file name)")
+        ->type_name("NAME");
+  }
+  int check(const Project& project) override { return refuseOutputOverDatabase(m_output, project); }
+  int run(Project& project) override {
+    if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
+    DataSheetHeading heading;
+    heading.project =
+        m_projectName.empty() ? std::filesystem::path(project.path).stem().string() : m_projectName;
+    heading.date = todaysDate();
+    heading.database = project.path;
+    return writeOutput(m_output, formatDataSheet(*project.stored, heading));
+  }
 
-int runReport(Invocation& invocation, Project& project) {
-  if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
-  DataSheetHeading heading;
-  heading.project = invocation.projectName.empty() ? std::filesystem::path(project.path).stem().string()
-                                                   : invocation.projectName;
-  heading.date = todaysDate();
-  heading.database = project.path;
-  return writeOutput(invocation.outputFile, formatDataSheet(*project.stored, heading));
-}
+ private:
+  std::string m_output;
+  std::string m_projectName;
+};
+
+}  // namespace
+
+std::unique_ptr<CommandRun> startCheck() { return std::make_unique<CheckRun>(); }
+std::unique_ptr<CommandRun> startRules() { return std::make_unique<RulesRun>(); }
+std::unique_ptr<CommandRun> startSketch() { return std::make_unique<SketchRun>(); }
+std::unique_ptr<CommandRun> startReport() { return std::make_unique<ReportRun>(); }
 
 }  // namespace tool
 }  // namespace CorvantSpace

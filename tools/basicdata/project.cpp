@@ -68,12 +68,12 @@ class OpenDatabase {
 // The database the user means: --db, else $BASICDATA_DB, else the default.
 // Refuses what no command could use as a project. Answers kExitOk or, after
 // saying why, kExitBadInput.
-int resolveDatabase(const Invocation& invocation, Project& project) {
+int resolveDatabase(const GlobalOptions& options, Project& project) {
   std::string path = kDefaultDatabase;
   std::string source = "--db";
-  if (invocation.databaseGiven) {
-    if (invocation.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
-    path = invocation.database;
+  if (options.databaseGiven) {
+    if (options.database.empty()) return fail(kExitBadInput, "--db needs a file name or a URI");
+    path = options.database;
   } else if (const char* fromEnvironment = std::getenv("BASICDATA_DB");
              fromEnvironment != nullptr && *fromEnvironment != '\0') {
     path = fromEnvironment;
@@ -128,7 +128,7 @@ ResultMsg loadProject(const Command& command, Project& project) {
 // One try at the command on the open database. Answers its exit status, or
 // kStillBusy (with the framework's answer in `busy`) when the database stayed
 // busy before anything was done.
-int tryCommand(const Command& command, Invocation& invocation, Project& project, ResultMsg& busy) {
+int tryCommand(const Command& command, CommandRun& run, Project& project, ResultMsg& busy) {
   OpenDatabase database;
   const ResultMsg opened = database.open(project.target);
   if (!opened.ok()) {
@@ -153,7 +153,7 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
       }
       return fail(kExitFailure, loaded.msg);
     }
-    return command.run(invocation, project);
+    return run.run(project);
   }
 
   // The load and the command's writes in one transaction: no other writer
@@ -164,7 +164,7 @@ int tryCommand(const Command& command, Invocation& invocation, Project& project,
     ResultMsg loaded = loadProject(command, project);
     if (!loaded.ok()) return loaded;
     ran = true;
-    status = command.run(invocation, project);
+    status = run.run(project);
     ResultMsg answer;
     if (status != kExitOk) answer.code = ResultCode::kError;  // the command has said why
     return answer;
@@ -186,19 +186,15 @@ std::string secondsText(int milliseconds) {
 
 }  // namespace
 
-int runCommand(const Command& command, Invocation& invocation) {
+int runCommand(const Command& command, CommandRun& run, const GlobalOptions& options) {
   Project project;
   if ((command.needs & kNeedsDatabase) == 0) {
-    if (command.check != nullptr) {
-      if (const int status = command.check(invocation, project); status != kExitOk) return status;
-    }
-    return command.run(invocation, project);
+    if (const int status = run.check(project); status != kExitOk) return status;
+    return run.run(project);
   }
 
-  if (const int status = resolveDatabase(invocation, project); status != kExitOk) return status;
-  if (command.check != nullptr) {
-    if (const int status = command.check(invocation, project); status != kExitOk) return status;
-  }
+  if (const int status = resolveDatabase(options, project); status != kExitOk) return status;
+  if (const int status = run.check(project); status != kExitOk) return status;
   if (!project.onServer && (command.needs & kCreatesDatabase) == 0) {
     switch (fileState(project.target)) {
       case FileState::missing:
@@ -206,9 +202,9 @@ int runCommand(const Command& command, Invocation& invocation) {
           return fail(kExitFailure, "cannot read " + project.path +
                                         ": no such file (set or import makes a new project)");
         }
-        return command.run(invocation, project);  // nothing to change, and nothing to create
+        return run.run(project);  // nothing to change, and nothing to create
       case FileState::empty:
-        return command.run(invocation, project);  // an empty file holds nothing; opening it would change it
+        return run.run(project);  // an empty file holds nothing; opening it would change it
       case FileState::present:
         break;
     }
@@ -216,16 +212,16 @@ int runCommand(const Command& command, Invocation& invocation) {
 
   // A busy database is waited for quietly for a second, then with a word
   // about it, up to the whole wait.
-  const int wait = invocation.timeoutMilliseconds.value_or(kDefaultWaitMilliseconds);
+  const int wait = options.timeoutMilliseconds.value_or(kDefaultWaitMilliseconds);
   const int quiet = wait < kQuietWaitMilliseconds ? wait : kQuietWaitMilliseconds;
   InstanceDataManager::instance()->setBusyTimeout(quiet);
   ResultMsg busy;
-  int status = tryCommand(command, invocation, project, busy);
+  int status = tryCommand(command, run, project, busy);
   if (status == kStillBusy && wait > quiet) {
     note("waiting for another program's write to " + project.path + " to end (up to " + secondsText(wait) +
          ")...");
     InstanceDataManager::instance()->setBusyTimeout(wait - quiet);
-    status = tryCommand(command, invocation, project, busy);
+    status = tryCommand(command, run, project, busy);
   }
   if (status == kStillBusy) {
     return fail(kExitFailure, busy.msg + "\nbasicdata: " + project.path + " stayed busy for " + secondsText(wait) +

@@ -12,10 +12,11 @@ namespace tool {
 // The default database file, in the current folder.
 constexpr const char* kDefaultDatabase = "basicdata.db";
 
-// Runs `command` as its needs say (Command.h) and answers its exit status.
-// The database is --db, else $BASICDATA_DB when set and not empty, else
-// kDefaultDatabase. It is closed again before this returns.
-int runCommand(const Command& command, Invocation& invocation);
+// Runs `run`, a run of `command`, as the command's needs say (Command.h)
+// and answers its exit status. The database is --db, else $BASICDATA_DB
+// when set and not empty, else kDefaultDatabase. It is closed again before
+// this returns.
+int runCommand(const Command& command, CommandRun& run, const GlobalOptions& options);
 
 }  // namespace tool
 }  // namespace CorvantSpace

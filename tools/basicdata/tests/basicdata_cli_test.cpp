@@ -394,7 +394,17 @@ std::vector<BadInput> badInputs() {
       {"import from standard input without a format", {"import", "-"}, "", "", "give --format"},
       {"timeout not a number", {"--timeout", "soon", "show"}, "", "", "--timeout"},
       {"timeout negative", {"--timeout=-1", "show"}, "", "", "--timeout"},
-      {"unknown option", {"show", "--colour"}, "", "", "unknown option \"--colour\""},
+      {"unknown option", {"show", "--colour"}, "", "", "unknown option --colour; run 'basicdata help show'"},
+      // Every unknown option is named, before the command word or after it,
+      // with the nearest known one; never dropped, never blamed on its value.
+      {"unknown program option", {"--dbb", "x", "show"}, "", "", "unknown option --dbb (did you mean --db?)"},
+      {"unknown command option", {"show", "--fromat", "json"}, "", "", "unknown option --fromat (did you mean --format?)"},
+      {"unknown option among arguments", {"get", "CLPP_1", "--timout", "3", "CLPP_1"}, "", "", "unknown option --timout (did you mean --timeout?)"},
+      {"unknown option with its value", {"show", "--fromat=json"}, "", "", "unknown option --fromat (did you mean --format?)"},
+      {"another command's option", {"export", "--partial"}, "", "", "unknown option --partial; run 'basicdata help export'"},
+      {"program option misspelt after the command", {"show", "--timout", "3"}, "", "", "unknown option --timout (did you mean --timeout?)"},
+      {"unknown option of a command without options", {"delete", "--al"}, "", "", "unknown option --al"},
+      {"an argument a command does not take", {"show", "extra"}, "", "", "unexpected argument \"extra\" for show"},
       {"partial import without members", {"import", "--partial", "r.json"}, "r.json", "{\"id\": 3}", "no member columns"},
       {"get of an unknown member", {"get", "CLPP_2"}, "", "", "unknown member"},
       {"unknown show format", {"show", "--format", "xml"}, "", "", "xml"},
@@ -1305,6 +1315,10 @@ TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
   for (const char* option : {"--format", "--layout", "--output", "--db", "--timeout"}) {
     EXPECT_NE(std::find(exportOptions.begin(), exportOptions.end(), option), exportOptions.end()) << option;
   }
+  // A command's options only: import's --partial is named in the overview's
+  // summary of import, and is no option of export.
+  EXPECT_EQ(completions({"export", "--pa"}, dir.path()), List{});
+  EXPECT_EQ(completions({"show", "--f"}, dir.path()), List{"--format"});
 }
 
 // A folder mounted again through bindfs, a FUSE file system, and unmounted

@@ -1,0 +1,50 @@
+// What several basicdata commands share: their common options, the check
+// that an output file is not the database, and the usual messages.
+#ifndef CORVANT_TOOLS_BASICDATA_COMMAND_HELPERS_H
+#define CORVANT_TOOLS_BASICDATA_COMMAND_HELPERS_H
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "basic_data/BasicDataColumns.h"
+#include "tools/basicdata/Command.h"
+#include "tools/basicdata/record_format.h"
+
+namespace CorvantSpace {
+namespace tool {
+
+// --format FORMAT, one of `formats`, into `format`.
+void addFormatOption(CLI::App& commandLine, std::optional<RecordFormat>& format,
+                     std::initializer_list<RecordFormat> formats, const std::string& description);
+// --layout LAYOUT (columns or rows), into `layout`.
+void addLayoutOption(CLI::App& commandLine, std::optional<CsvLayout>& layout);
+// -o,--output FILE, into `output`.
+void addOutputOption(CLI::App& commandLine, std::string& output, const std::string& description);
+
+// --layout applies to CSV alone: kExitOk, or kExitBadInput after saying so.
+int checkLayoutFor(const std::optional<CsvLayout>& layout, RecordFormat format);
+
+// Refuses an output file that is the project's database file: kExitOk, or
+// kExitBadInput after saying so. "" and "-" (standard output) pass.
+int refuseOutputOverDatabase(const std::string& output, const Project& project);
+
+// Writes `text` to the file `output`, or to standard output when `output`
+// is "" or "-". Answers kExitOk, or kExitFailure after saying why.
+int writeOutput(const std::string& output, const std::string& text);
+
+// Whether the paths name one file: the same file when both exist (links
+// included), otherwise the same path once made absolute and normal.
+bool sameFile(const std::string& a, const std::string& b);
+
+// "no basic data stored in PATH".
+std::string noDataMessage(const std::string& path);
+
+// The member named `name`, or null with a message in `error` that says why
+// and suggests the nearest name.
+const BasicDataColumn* memberNamed(const std::string& name, std::string& error);
+
+}  // namespace tool
+}  // namespace CorvantSpace
+
+#endif  // CORVANT_TOOLS_BASICDATA_COMMAND_HELPERS_H
