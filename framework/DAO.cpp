@@ -8,6 +8,7 @@
 #include "framework/Mapper.h"
 #include "framework/RecordPool.h"
 #include "framework/StoreAccess.h"
+#include "framework/checked_save.h"
 
 namespace CorvantSpace {
 
@@ -75,7 +76,11 @@ ResultMsg DAO::save(int /*reserved*/) {
   if (row->tableName.empty()) row->tableName = mapper->getTableName();
   internal::Store* store = access.store();
   ResultMsg saved = store ? checkedRow(*row) : access.notOpen();
-  if (saved.ok()) saved = store->saveRow(*row, id);
+  if (saved.ok()) {
+    std::unique_ptr<TableRecord> readBack = records.take();
+    saved = internal::saveCheckedRow(*store, *row, id, *readBack);
+    records.keep(std::move(readBack));
+  }
   records.keep(std::move(row));
   return saved;
 }

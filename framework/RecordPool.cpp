@@ -17,7 +17,12 @@ std::unique_ptr<TableRecord> RecordPool::take() {
   std::unique_ptr<TableRecord> record;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    record = std::move(m_spare);
+    for (std::unique_ptr<TableRecord>& spare : m_spares) {
+      if (spare) {
+        record = std::move(spare);
+        break;
+      }
+    }
   }
   if (!record) record = std::make_unique<TableRecord>();
   return record;
@@ -31,7 +36,12 @@ std::unique_ptr<TableRecord> RecordPool::blank() {
 
 void RecordPool::keep(std::unique_ptr<TableRecord> record) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (!m_spare) m_spare = std::move(record);
+  for (std::unique_ptr<TableRecord>& spare : m_spares) {
+    if (!spare) {
+      spare = std::move(record);
+      return;
+    }
+  }
 }
 
 }  // namespace internal

@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "framework/Mapper.h"
 #include "framework/ResultCodes.h"
@@ -30,7 +31,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 3;
+constexpr int kStoreModuleAbi = 4;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -65,7 +66,22 @@ class Store {
   // column per slot by type code), then inserts the row, or replaces the
   // stored row with `id` (kNewRowId: a new row, whose id is written back).
   // The row has a table name and 0..80 slots (the framework checks).
-  virtual ResultMsg saveRow(const TableRecord& row, int& id) = 0;
+  // `changedRows` is set, on success, to the number of rows the write
+  // changed as the database counts them (rows that triggers changed
+  // included where the database counts those), never a number the store
+  // assumes: 1 for a row inserted or replaced; 0 when a trigger dropped
+  // the write. The framework calls this only through saveCheckedRow
+  // (checked_save.h), which reads the row back in the same transaction and
+  // refuses anything but the one row as written: a store writes, the
+  // framework judges.
+  virtual ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) = 0;
+  // The names of the triggers that fire on writes to `table`, for the
+  // message of a save that did not store what it was given; empty when
+  // there are none or the store cannot tell.
+  virtual std::vector<std::string> triggersOn(const std::string& table) {
+    (void)table;
+    return {};
+  }
   // For a table kept at one row: sets `id` to the id of the first row of
   // `table` by ascending id, the one the finders list first (kNewRowId
   // when there is none), so that a save of that id rewrites it. A row whose

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <system_error>
 
 #include "framework/ResultCodes.h"
@@ -285,7 +286,7 @@ PostgresStore::SaveTexts& PostgresStore::saveTextsFor(const TableRecord& row, bo
   return m_save;
 }
 
-ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id) {
+ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& changedRows) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
   const std::string action = "cannot save into " + row.tableName;
@@ -306,7 +307,10 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id) {
     ResultMsg saved = query(texts.insert[isNew ? 1 : 0], m_parameters, rows, action);
     if (!saved.ok()) return saved;
     tableSeen(row.tableName);
-    if (isNew) {
+    // The server's count of the rows the statement changed.
+    const char* count = PQcmdTuples(rows.get());
+    changedRows = count && *count ? std::atoll(count) : -1;
+    if (isNew && changedRows > 0) {
       if (PQntuples(rows.get()) != 1) {
         return ResultMsg{ResultCode::kError, action + ": the server gave no new id: " + m_connection.description()};
       }

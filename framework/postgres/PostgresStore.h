@@ -35,7 +35,7 @@ class PostgresStore final : public Store {
   std::string path() const override;
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
-  ResultMsg saveRow(const TableRecord& row, int& id) override;
+  ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
   // As the default, but a first row whose id a record cannot carry (0; one
   // beyond 32 bits in a table another program made with a wider id) is
   // moved to the lowest free id from 1, as on SQLite.

@@ -125,7 +125,8 @@ SqliteStore::SaveStatements& SqliteStore::saveStatementsFor(const TableRecord& r
   return m_save;
 }
 
-ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id) {
+ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id,
+                                 long long& changedRows) {
   auto action = [&row] { return "cannot save into " + row.tableName; };
   sqlite3_stmt*& cached = save.insertStatement[isNew ? 1 : 0];
   if (!cached) cached = m_connection.prepare(save.insert[isNew ? 1 : 0]);
@@ -139,8 +140,12 @@ ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, b
       return m_connection.failure(action());
     }
   }
+  // The total counts the rows that triggers change as well; the changes of
+  // the statement alone would not show a row a trigger added.
+  const sqlite3_int64 before = sqlite3_total_changes64(m_connection.handle());
   if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action());
-  if (isNew) {
+  changedRows = static_cast<long long>(sqlite3_total_changes64(m_connection.handle()) - before);
+  if (isNew && changedRows > 0) {
     const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_connection.handle());
     if (rowid < INT_MIN || rowid > INT_MAX) {
       return ResultMsg{ResultCode::kRange, action() + ": the new id " + std::to_string(rowid) +
@@ -151,7 +156,7 @@ ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, b
   return ResultMsg{};
 }
 
-ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
+ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id, long long& changedRows) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
   const bool isNew = id == kNewRowId;
@@ -161,7 +166,7 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
   // leaves nothing behind, so no savepoint is needed around it.
   if (m_depth.active() && !m_tableKnownToExist.empty() && m_tableKnownToExist == row.tableName) {
     int newId = id;
-    ResultMsg result = insertRow(saveStatementsFor(row, isNew), row, isNew, newId);
+    ResultMsg result = insertRow(saveStatementsFor(row, isNew), row, isNew, newId, changedRows);
     if (result.ok()) id = newId;
     return result;
   }
@@ -179,12 +184,26 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id) {
       }
       if (rc != SQLITE_DONE) return m_connection.failure("cannot create table " + row.tableName);
     }
-    ResultMsg inserted = insertRow(save, row, isNew, newId);
+    ResultMsg inserted = insertRow(save, row, isNew, newId, changedRows);
     if (inserted.ok()) m_tableKnownToExist = row.tableName;
     return inserted;
   });
   if (result.ok()) id = newId;
   return result;
+}
+
+std::vector<std::string> SqliteStore::triggersOn(const std::string& table) {
+  std::vector<std::string> names;
+  if (!m_connection.isOpen()) return names;
+  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::kTriggersOn);
+  if (!statement) return names;
+  SqliteStatementUse use(statement);
+  sqlite3_bind_text(statement, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const unsigned char* name = sqlite3_column_text(statement, 0);
+    names.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+  }
+  return names;
 }
 
 void SqliteStore::TableReads::forgetStatements() {

@@ -27,7 +27,8 @@ class SqliteStore final : public Store {
   std::string sharedFileSystem() const override;
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
-  ResultMsg saveRow(const TableRecord& row, int& id) override;
+  ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
+  std::vector<std::string> triggersOn(const std::string& table) override;
   ResultMsg firstRowId(const std::string& table, int& id) override;
   ResultMsg deleteRows(const std::string& table, const int* id) override;
   ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order, TableRecord& row,
@@ -54,7 +55,9 @@ class SqliteStore final : public Store {
     void forgetStatements();
   };
   SaveStatements& saveStatementsFor(const TableRecord& row, bool isNew);
-  ResultMsg insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id);
+  // Runs the insert; `changedRows` counts every row it changed, those of
+  // triggers included.
+  ResultMsg insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id, long long& changedRows);
 
   // A kept statement that reads one table by name. SQL resolves the name
   // when it prepares the statement (and again whenever the schema changes),

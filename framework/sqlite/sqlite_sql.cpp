@@ -45,7 +45,7 @@ std::string insertRow(const TableRecord& row, bool isNew) {
   sql = "INSERT INTO ";
   appendQuotedIdentifier(sql, row.tableName);
   if (row.columnCount == 0) {
-    sql += isNew ? " DEFAULT VALUES" : " (\"id\") VALUES (?1) ON CONFLICT(\"id\") DO NOTHING";
+    sql += isNew ? " DEFAULT VALUES" : " (\"id\") VALUES (?1) ON CONFLICT(\"id\") DO UPDATE SET \"id\"=excluded.\"id\"";
     return sql;
   }
   sql += " (";

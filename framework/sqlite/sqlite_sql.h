@@ -32,12 +32,18 @@ constexpr const char* kRollback = "ROLLBACK";
 // without regard to case.
 constexpr const char* kTableExists =
     "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE";
+// The names of the triggers on the table ?1 (matched as kTableExists does).
+constexpr const char* kTriggersOn =
+    "SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name=?1 COLLATE NOCASE "
+    "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='trigger' AND tbl_name=?1 COLLATE NOCASE "
+    "ORDER BY 1";
 
 // CREATE TABLE IF NOT EXISTS of the row's table: "id" INTEGER PRIMARY KEY,
 // then a column per slot, declared by its type code.
 std::string createTable(const TableRecord& row);
 // The insert of the row's columns: a new row (parameters: the values in
-// slot order), or an upsert of a stored id (?1 the id, then the values).
+// slot order), or an upsert of a stored id (?1 the id, then the values);
+// either changes one row, also when the row has no columns but its id.
 std::string insertRow(const TableRecord& row, bool isNew);
 // DELETE FROM the table; of the row with ?1 as id when `byId`.
 std::string deleteRows(const std::string& table, bool byId);

@@ -39,6 +39,16 @@ using CorvantSpace::testing::stampValues;
 // The file as a second client sees it, through the plain SQLite C interface.
 using RawDb = CorvantSpace::testing::SqliteClient;
 
+// Makes the file at `path` with one row saved through the library (stamped
+// `stamp`) and closes it, so that another program may change it.
+inline void saveStampedRowAndClose(const std::string& path, int stamp = 1) {
+  ASSERT_TRUE(idm().open(path).ok());
+  BasicDataDAO first;
+  stampValues(first, stamp);
+  ASSERT_TRUE(first.save(0).ok());
+  idm().close();
+}
+
 // Checks the file at `path` from outside (raw client) and through the
 // library. The process's InstanceDataManager is closed afterwards.
 inline StoredState inspect(const std::string& path) {

@@ -50,11 +50,7 @@ TEST_P(ForeignTables, ASaveRewritesTheOneRowAndIsFound) {
   const Change& change = GetParam();
   CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
-  ASSERT_TRUE(idm().open(path).ok());
-  BasicDataDAO first;
-  stampValues(first, 1);
-  ASSERT_TRUE(first.save(0).ok());
-  idm().close();
+  ASSERT_NO_FATAL_FAILURE(saveStampedRowAndClose(path));
   ASSERT_EQ(RawDb(path).exec(change.sql), "");
 
   // The stored row reads whole, its values under whatever spelling.
