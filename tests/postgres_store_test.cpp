@@ -82,6 +82,9 @@ TEST_F(PostgresStore, FailuresToConnectHaveTheirCodesAndNoPassword) {
       {"password as a parameter", passwordParameter.text(), ResultCode::kCannotOpen, "does not exist",
        server.password()},
       {"closed port", closedPort.text(), ResultCode::kCannotOpen, "127.0.0.1:1", server.password()},
+      // The client library quotes a password it cannot percent-decode.
+      {"a password that is not percent-encoding", "postgresql://ship:p%zzword@127.0.0.1:1/db",
+       ResultCode::kCannotOpen, "127.0.0.1", "zzword"},
   };
   ::setenv("PGCONNECT_TIMEOUT", "10", 1);
   for (const Case& c : cases) {

@@ -1192,15 +1192,18 @@ TEST(BasicdataCli, AServerUriIsNeverAFileAndItsPasswordIsNeverShown) {
   TempDir dir;
   writeFileBytes(dir.file("r.json"), validJson());
   const std::string password = "Pw-7f3c1e9a";
-  // Port 1 on the loopback address: nothing listens there.
-  const std::vector<std::string> uris = {
-      "postgresql://corvant:" + password + "@127.0.0.1:1/ship",
-      "postgres://corvant:" + password + "@127.0.0.1:1/ship?connect_timeout=2",
-      "postgresql://127.0.0.1:1/ship?user=corvant&password=" + password,
+  // Port 1 on the loopback address: nothing listens there. The last one's
+  // password is not valid percent-encoding, which the client library
+  // refuses by quoting the text it could not decode.
+  const std::vector<std::pair<std::string, std::string>> uris = {
+      {"postgresql://corvant:" + password + "@127.0.0.1:1/ship", password},
+      {"postgres://corvant:" + password + "@127.0.0.1:1/ship?connect_timeout=2", password},
+      {"postgresql://127.0.0.1:1/ship?user=corvant&password=" + password, password},
+      {"postgresql://ship:p%zzword@127.0.0.1:1/db", "zzword"},
   };
   const std::vector<std::vector<std::string>> commands = {
       {"show"}, {"get", "CLPP_1"}, {"set", "CLPP_1=1"}, {"export"}, {"import", "r.json"}, {"delete"}};
-  for (const std::string& uri : uris) {
+  for (const auto& [uri, password] : uris) {
     for (const auto& command : commands) {
       SCOPED_TRACE(uri + " " + command[0]);
       std::vector<std::string> args = {"--db", uri};
