@@ -12,7 +12,9 @@
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,6 +47,53 @@ int run(const std::vector<std::string>& command) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The connections SQLite opens in this process while `g_recording` is set
+// (the library and this test share the system's SQLite, whose automatic
+// extensions run at every open), each forgotten when it closes: the
+// library's own connection, to read its settings from.
+bool g_recording = false;
+std::vector<sqlite3*> g_connections;
+
+int forgetClosed(unsigned type, void*, void* closed, void*) {
+  if (type == SQLITE_TRACE_CLOSE) {
+    g_connections.erase(std::remove(g_connections.begin(), g_connections.end(), static_cast<sqlite3*>(closed)),
+                        g_connections.end());
+  }
+  return 0;
+}
+
+int recordOpened(sqlite3* db, char**, const sqlite3_api_routines*) {
+  if (g_recording) {
+    g_connections.push_back(db);
+    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, forgetClosed, nullptr);
+  }
+  return SQLITE_OK;
+}
+
+// Opens `path` through the library and keeps its connection in view.
+ResultMsg openWatched(const std::string& path) {
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(recordOpened));
+  g_recording = true;
+  ResultMsg opened = idm().open(path);
+  g_recording = false;
+  return opened;
+}
+
+// PRAGMA synchronous of the library's open connection: "1" is NORMAL, "2"
+// FULL; a text saying what is wrong when there is not exactly one.
+std::string librarySynchronous() {
+  if (g_connections.size() != 1) return std::to_string(g_connections.size()) + " library connections open";
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(g_connections.front(), "PRAGMA synchronous", -1, &statement, nullptr) != SQLITE_OK) {
+    return sqlite3_errmsg(g_connections.front());
+  }
+  std::string value = sqlite3_step(statement) == SQLITE_ROW
+                          ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                          : std::string("no row");
+  sqlite3_finalize(statement);
+  return value;
 }
 
 // `source` mounted at `point` with bindfs for the life of the object.
@@ -111,24 +160,29 @@ class NetworkFileSystem : public ::testing::Test {
   std::unique_ptr<BindfsMount> mount;
 };
 
+// The rollback journal, synced at every commit (synchronous=FULL: with
+// NORMAL a power cut can lose the last commits there).
 TEST_F(NetworkFileSystem, ANewProjectUsesTheRollbackJournal) {
-  ASSERT_TRUE(idm().open(point + "/ship.db").ok());
+  ASSERT_TRUE(openWatched(point + "/ship.db").ok());
   EXPECT_EQ(idm().sharedFileSystem(), "FUSE");
+  EXPECT_EQ(librarySynchronous(), "2") << "synchronous=FULL";
   BasicDataDAO d;
   stampValues(d, 1);
   ResultMsg r = d.save(0);
   ASSERT_TRUE(r.ok()) << r.msg;
   stampValues(d, 2);
   ASSERT_TRUE(d.save(0).ok());
+  EXPECT_EQ(librarySynchronous(), "2") << "synchronous=FULL";
   // No log and no shared-memory index beside it while it is open.
   EXPECT_NE(access((source + "/ship.db-wal").c_str(), F_OK), 0);
   EXPECT_NE(access((source + "/ship.db-shm").c_str(), F_OK), 0);
   idm().close();
   EXPECT_EQ(RawDb(source + "/ship.db").scalar("PRAGMA journal_mode"), "delete");
   EXPECT_EQ(inspect(point + "/ship.db").stamp, 2);
-  // The same file on the local disk is just a file there.
-  ASSERT_TRUE(idm().open(source + "/ship.db").ok());
+  // The same file on the local disk is just a file there: WAL, NORMAL.
+  ASSERT_TRUE(openWatched(source + "/ship.db").ok());
   EXPECT_EQ(idm().sharedFileSystem(), "");
+  EXPECT_EQ(librarySynchronous(), "1") << "synchronous=NORMAL";
 }
 
 TEST_F(NetworkFileSystem, AFileInWalModeIsConvertedWhenItIsTheOnlyUser) {
@@ -140,8 +194,9 @@ TEST_F(NetworkFileSystem, AFileInWalModeIsConvertedWhenItIsTheOnlyUser) {
   idm().close();
   ASSERT_EQ(RawDb(local).scalar("PRAGMA journal_mode"), "wal");
 
-  ResultMsg opened = idm().open(point + "/ship.db");
+  ResultMsg opened = openWatched(point + "/ship.db");
   ASSERT_TRUE(opened.ok()) << opened.msg;
+  EXPECT_EQ(librarySynchronous(), "2") << "synchronous=FULL";
   BasicDataDAO* found = nullptr;
   ASSERT_TRUE(BasicDataDAO::FindAll(found).ok());
   std::unique_ptr<BasicDataDAO> owned(found);

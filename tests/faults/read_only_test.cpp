@@ -106,25 +106,33 @@ TEST(ReadOnly, FileWithoutWritePermission) {
   expectIntact(path);
 }
 
+// In WAL mode, and with the rollback journal (a file another program made,
+// or one kept on a network file system): either way no journal can be made
+// beside the file.
 TEST(ReadOnly, FolderWithoutWritePermission) {
-  CorvantSpace::testing::TempDir dir;
-  const std::string folder = dir.file("ship");
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::string path = folder + "/ship.db";
-  prepare(path);
-  const Unprivileged who = unprivilegedUser();
-  if (who.needed) {
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    ASSERT_EQ(chown(folder.c_str(), who.uid, who.gid), 0);
-    ASSERT_EQ(chown(path.c_str(), who.uid, who.gid), 0);
+  for (const char* journal : {"wal", "delete"}) {
+    SCOPED_TRACE(std::string("journal mode ") + journal);
+    CorvantSpace::testing::TempDir dir;
+    const std::string folder = dir.file("ship");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/ship.db";
+    prepare(path);
+    ASSERT_EQ(RawDb(path).scalar(std::string("PRAGMA journal_mode=") + journal), journal);
+    const Unprivileged who = unprivilegedUser();
+    if (who.needed) {
+      ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+      ASSERT_EQ(chown(folder.c_str(), who.uid, who.gid), 0);
+      ASSERT_EQ(chown(path.c_str(), who.uid, who.gid), 0);
+    }
+    // The file itself stays writable, but no journal can be made beside it.
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
+    for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+    expectIntact(path);
+    EXPECT_EQ(RawDb(path).scalar("PRAGMA journal_mode"), journal) << "the refused save changed the journal mode";
   }
-  // The file itself stays writable, but no log can be made beside it.
-  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-  ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
-  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
-  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
-  expectIntact(path);
 }
 
 // An archived project: file and folder read-only, the file in WAL mode with

@@ -112,6 +112,36 @@ TEST_F(SqliteStore, TheSwitchToWalWaitsForAnotherProgramsWrite) {
   EXPECT_EQ(after.scalar("SELECT CLPP_1 FROM T_BasicData_1"), "2.0");
 }
 
+// The busy timeout "applies now": set after the open, it holds for the
+// file already open. Opened with no wait at all and then given a minute, a
+// save waits for another program's write and then succeeds; with the
+// open's timeout it would fail at once.
+TEST_F(SqliteStore, ABusyTimeoutSetAfterTheOpenHoldsForTheOpenFile) {
+  BasicDataDAO first;
+  first.CLPP_1 = 1;
+  ASSERT_TRUE(first.save(0).ok());  // the table made, the file in WAL mode
+  idm().close();
+  idm().setBusyTimeout(0);
+  ASSERT_TRUE(idm().open(path).ok());
+  idm().setBusyTimeout(60000);
+
+  SqliteClient other(path);
+  ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
+  std::string committed = "not yet";
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    committed = other.exec("COMMIT");
+  });
+  BasicDataDAO second;
+  second.CLPP_1 = 2;
+  const ResultMsg saved = second.save(0);
+  writer.join();
+  idm().setBusyTimeout(10000);
+  EXPECT_TRUE(saved.ok()) << saved.msg;
+  EXPECT_EQ(committed, "");
+  EXPECT_EQ(SqliteClient(path).scalar("SELECT CLPP_1 FROM T_BasicData_1"), "2.0");
+}
+
 TEST_F(SqliteStore, AViewOfTheTablesNameHasNoRows) {
   ASSERT_EQ(SqliteClient(path).exec("CREATE VIEW T_BasicData_1 AS SELECT 3 AS id, 7.5 AS CAWL_49"), "");
   BasicDataDAO* found = nullptr;
