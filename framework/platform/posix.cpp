@@ -40,7 +40,7 @@ void* loadModuleBesideFramework(const char* baseName, std::string& error) {
     error = "cannot tell the folder of the persistence library, where " + moduleFileName(baseName) + " belongs";
     return nullptr;
   }
-  const std::string path = folder + moduleFileName(baseName);
+  const std::string path = folder + CORVANT_MODULE_FOLDER "/" + moduleFileName(baseName);
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     // dlerror names the file that is missing: the module, or a library it

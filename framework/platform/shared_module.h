@@ -17,8 +17,11 @@ namespace platform {
 std::string moduleFileName(const char* baseName);
 
 // Loads module `baseName` from the folder that the persistence library
-// itself was loaded from (never from a search path, so that no other file
-// of that name is picked up), with the libraries it needs found beside it
+// itself was loaded from: on Windows that folder itself, on POSIX systems
+// its subfolder CORVANT_MODULE_FOLDER ("corvant", set in
+// framework/CMakeLists.txt), since the system's library folder is for the
+// libraries that hosts link. Never from a search path, so that no other file
+// of that name is picked up; with the libraries it needs found beside it
 // or where the system keeps its libraries. The module stays loaded until
 // the process ends. Null on failure, `error` then naming the file that is
 // missing or cannot be loaded.

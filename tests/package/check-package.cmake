@@ -59,12 +59,12 @@ foreach(header IN LISTS installed_headers)
   endif()
 endforeach()
 
-# The PostgreSQL store module lies beside the persistence library, where the
-# library loads it from.
+# The PostgreSQL store module lies where the persistence library loads it
+# from: beside the DLL, or in lib/corvant/.
 file(GLOB_RECURSE persistence_library "${prefix}/*corvant_persistence*.so.*" "${prefix}/*corvant_persistence*.dll")
 list(GET persistence_library 0 persistence_library)
 get_filename_component(persistence_dir "${persistence_library}" DIRECTORY)
-if(NOT EXISTS "${persistence_dir}/libcorvant_store_postgres.so" AND
+if(NOT EXISTS "${persistence_dir}/corvant/libcorvant_store_postgres.so" AND
    NOT EXISTS "${persistence_dir}/corvant_store_postgres.dll")
   message(FATAL_ERROR "the PostgreSQL store module is not installed beside ${persistence_library}")
 endif()
@@ -174,7 +174,7 @@ if(EMULATOR)
   file(REMOVE "${WORK_DIR}/build/corvant_store_postgres.dll")
   set(consumer ${EMULATOR} "${WORK_DIR}/build/package_consumer.exe")
 else()
-  file(REMOVE "${persistence_dir}/libcorvant_store_postgres.so")
+  file(REMOVE "${persistence_dir}/corvant/libcorvant_store_postgres.so")
   set(consumer "${WORK_DIR}/build/package_consumer")
 endif()
 execute_process(COMMAND ${consumer} "postgresql://ship:TopSecret9@127.0.0.1:1/ship"
