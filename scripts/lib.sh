@@ -73,6 +73,7 @@ CORVANT_BUILD_PACKAGES=(
   libgtest-dev googletest
   libcli11-dev nlohmann-json3-dev
   help2man  # the man page of basicdata, made at build time
+  abigail-tools  # the ABI guard (abidw, abidiff)
   libicu-dev tzdata locales
   # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
   # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
