@@ -7,7 +7,6 @@
 #include "basic_data/BasicDataMapper.h"
 #include "framework/DAOFinder.h"
 #include "framework/DAORegistry.h"
-#include "framework/InstanceDataManager.h"
 
 namespace CorvantSpace {
 
@@ -72,18 +71,12 @@ ResultMsg BasicDataDAO::FindByID(int id, BasicDataDAO*& record) {
 }
 
 ResultMsg BasicDataDAO::save(int /*reserved*/) {
-  InstanceDataManager* manager = getIDM();
-  if (!manager) return DAO::save(0);  // the framework answers that there is none
-  // The search and the write run in one write transaction, so that no other
-  // writer, thread or process, can add a row between them. The record takes
-  // over the id of the stored row, which it then rewrites; a failed search
-  // fails the save, which would otherwise add a second row that no finder
-  // lists first.
-  return manager->runInTransaction([this]() -> ResultMsg {
-    ResultMsg found = takeOverFirstStoredRow();
-    if (!found.ok()) return found;
-    return DAO::save(0);
-  });
+  // The search and the write run in one write transaction (the caller's,
+  // when one is open), so that no other writer, thread or process, can add
+  // a row between them. The record takes over the id of the stored row,
+  // which it then rewrites; a failed search fails the save, which would
+  // otherwise add a second row that no finder lists first.
+  return saveOverFirstStoredRow();
 }
 
 }  // namespace CorvantSpace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "framework/ClassMappers.h"
 #include "framework/DAORegistry.h"
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
@@ -43,12 +44,13 @@ template <typename Work>
 ResultMsg withStoredTable(DAO& dao, Work&& work) {
   InstanceDataManager* manager = dao.getIDM();
   if (!manager) return noManager();
-  std::unique_ptr<Mapper> mapper(dao.createMapper());
+  std::unique_ptr<Mapper> made;
+  Mapper* mapper = internal::mapperOf(dao, made);
   if (!mapper) return noMapper(dao);
   internal::StoreAccess access(*manager);
   internal::Store* store = access.store();
   if (!store) return access.notOpen();
-  return work(*store, mapper->getTableName());
+  return work(access, *store, mapper->getTableName());
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ DAO::~DAO() = default;
 ResultMsg DAO::save(int /*reserved*/) {
   InstanceDataManager* manager = getIDM();
   if (!manager) return noManager();
-  std::unique_ptr<Mapper> mapper(createMapper());
+  std::unique_ptr<Mapper> made;
+  Mapper* mapper = internal::mapperOf(*this, made);
   if (!mapper) return noMapper(*this);
   internal::StoreAccess access(*manager);
   internal::RecordPool& records = access.records();
@@ -77,6 +80,7 @@ ResultMsg DAO::save(int /*reserved*/) {
   internal::Store* store = access.store();
   ResultMsg saved = store ? checkedRow(*row) : access.notOpen();
   if (saved.ok()) {
+    access.forgetFirstRowId();
     std::unique_ptr<TableRecord> readBack = records.take();
     saved = internal::saveCheckedRow(*store, *row, id, *readBack);
     records.keep(std::move(readBack));
@@ -86,22 +90,48 @@ ResultMsg DAO::save(int /*reserved*/) {
 }
 
 ResultMsg DAO::takeOverFirstStoredRow() {
-  return withStoredTable(*this, [this](internal::Store& store, const std::string& table) {
+  return withStoredTable(*this, [this](internal::StoreAccess& access, internal::Store& store,
+                                       const std::string& table) {
     int stored = kNewRecordId;
+    // The rows were read in this transaction, and nothing written since:
+    // the first of them is the one.
+    if (access.knownFirstRowId(table, stored)) {
+      if (stored != kNewRecordId) id = stored;
+      return ResultMsg{};
+    }
     ResultMsg found = store.firstRowId(table, stored);
     if (found.ok() && stored != kNewRecordId) id = stored;
     return found;
   });
 }
 
+ResultMsg DAO::saveOverFirstStoredRow() {
+  InstanceDataManager* manager = getIDM();
+  if (!manager) return noManager();
+  auto work = [this]() -> ResultMsg {
+    ResultMsg found = takeOverFirstStoredRow();
+    if (!found.ok()) return found;
+    return DAO::save(0);
+  };
+  {
+    internal::StoreAccess access(*manager);
+    if (access.inTransaction()) return work();  // the caller's transaction, no level of its own
+  }
+  return manager->runInTransaction(work);
+}
+
 ResultMsg DAO::delself(int /*reserved*/) {
-  return withStoredTable(*this, [this](internal::Store& store, const std::string& table) {
+  return withStoredTable(*this, [this](internal::StoreAccess& access, internal::Store& store,
+                                       const std::string& table) {
+    access.forgetFirstRowId();
     return store.deleteRows(table, &id);
   });
 }
 
 ResultMsg DAO::delAll(int /*reserved*/) {
-  return withStoredTable(*this, [](internal::Store& store, const std::string& table) {
+  return withStoredTable(*this, [](internal::StoreAccess& access, internal::Store& store,
+                                   const std::string& table) {
+    access.forgetFirstRowId();
     return store.deleteRows(table, nullptr);
   });
 }

@@ -67,6 +67,12 @@ class CORVANT_PERSISTENCE_API DAO {
   // changed to the lowest free id from 1. Call it inside the save's
   // transaction (InstanceDataManager::runInTransaction).
   ResultMsg takeOverFirstStoredRow();
+  // takeOverFirstStoredRow(), then DAO::save, as one: inside the caller's
+  // transaction when one is open (no level of its own), else in a
+  // transaction of their own. A failure of either is the answer; when the
+  // search fails nothing is written, as a save would otherwise add a row
+  // that no finder lists first.
+  ResultMsg saveOverFirstStoredRow();
 };
 
 // The record base of records kept in the process's InstanceDataManager.

@@ -1,14 +1,16 @@
 #include "framework/DAOFinder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <system_error>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/ascii.h"
 #include "framework/DAO.h"
+#include "framework/ClassMappers.h"
 #include "framework/DAORegistry.h"
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
@@ -28,67 +30,6 @@ bool OrderBy::ascending() const { return m_ascending; }
 namespace {
 
 using ResultCode::kError;
-
-// What the finders need of a class, made once per class from its factory
-// and kept for the life of the process (a find made at exit still finds
-// it), shared by every thread: a record of it (whose getIDM names the
-// database), its mapper, and the column names the mapper writes (learnt
-// from a record written once, as every read needs them). A mapper turns
-// rows into records under the lock of the database it reads, one row at a
-// time. An entry whose class was registered again with another factory (a
-// reloaded library) is made anew; the old one is left alone, as its code
-// may be gone.
-struct ClassAccess {
-  DAORegistry::Factory factory = nullptr;
-  std::unique_ptr<DAO> prototype;
-  std::unique_ptr<Mapper> mapper;
-  std::vector<std::string> names;
-  bool namesKnown = false;
-};
-
-ResultMsg accessClass(const std::string& className, ClassAccess*& access) {
-  DAORegistry::Factory factory = DAORegistry::instance().factoryOf(className);
-  if (!factory) return ResultMsg{kError, "unknown record class: " + className + " is not registered"};
-  static std::mutex* const guard = new std::mutex;
-  static auto* const known = new std::unordered_map<std::string, ClassAccess*>;
-  std::lock_guard<std::mutex> lock(*guard);
-  ClassAccess*& entry = (*known)[className];
-  if (entry && entry->factory == factory) {
-    access = entry;
-    return ResultMsg{};
-  }
-  std::unique_ptr<DAO> prototype(factory());
-  if (!prototype) return ResultMsg{kError, "the factory of record class " + className + " made no record"};
-  if (!prototype->getIDM()) {
-    return ResultMsg{ResultCode::kMisuse, "record class " + className + " has no database manager"};
-  }
-  std::unique_ptr<Mapper> mapper(prototype->createMapper());
-  if (!mapper) return ResultMsg{kError, "record class " + className + " has no mapper"};
-  auto made = std::make_unique<ClassAccess>();
-  made->factory = factory;
-  made->prototype = std::move(prototype);
-  made->mapper = std::move(mapper);
-  entry = made.release();  // an entry replaced is left as it is (see above)
-  access = entry;
-  return ResultMsg{};
-}
-
-// The column names of the class's mapper, or null when it writes no row.
-// Called under the database's lock; the names are written once.
-const std::vector<std::string>* mapperColumnNames(ClassAccess& access) {
-  static std::mutex* const guard = new std::mutex;
-  std::lock_guard<std::mutex> lock(*guard);
-  if (!access.namesKnown) {
-    std::unique_ptr<TableRecord> shape(new TableRecord());
-    if (access.mapper->daoToRecord(*shape, access.prototype.get()) != 0) return nullptr;
-    const int count = shape->columnCount < 0 ? 0
-                      : shape->columnCount > TableRecord::kMaxColumns ? TableRecord::kMaxColumns
-                                                                       : shape->columnCount;
-    access.names.assign(shape->columnNames, shape->columnNames + count);
-    access.namesKnown = true;
-  }
-  return &access.names;
-}
 
 // SQLite matches table and column names without regard to the case of ASCII
 // letters, and so a table made or renamed by another program may spell a
@@ -118,10 +59,28 @@ void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) 
   }
 }
 
+// The id of a row as read, when a record can carry it: digits only (a sign
+// allowed), within 32 bits and not kNewRowId.
+bool storedRowId(const TableRecord& row, int& id) {
+  for (int i = 0; i < row.columnCount && i < TableRecord::kMaxColumns; ++i) {
+    if (row.columnNames[i] != "id") continue;
+    const std::string& text = row.columnValues[i];
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value == internal::kNewRowId ||
+        value < INT_MIN || value > INT_MAX) {
+      return false;
+    }
+    id = static_cast<int>(value);
+    return true;
+  }
+  return false;
+}
+
 ResultMsg readRecords(const std::string& className, const int* id, const IOrderClause* order,
                       std::vector<std::unique_ptr<DAO>>& records) {
-  ClassAccess* access = nullptr;
-  ResultMsg result = accessClass(className, access);
+  internal::ClassAccess* access = nullptr;
+  ResultMsg result = internal::accessClass(className, access);
   if (!result.ok()) return result;
   Mapper& mapper = *access->mapper;
   InstanceDataManager* manager = access->prototype->getIDM();
@@ -132,12 +91,18 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
   // The row is the pool's; a read made from inside this one gets another.
   std::unique_ptr<TableRecord> row = stored.records().take();
   bool first = true;
+  // A read of every row by id inside a write transaction tells the save
+  // that follows which row is first, so that it need not read again.
+  const bool tellsFirstRow = id == nullptr && order == nullptr && stored.inTransaction();
+  int firstId = internal::kNewRowId;
+  bool firstIdUsable = true;
   result = store->selectRows(mapper.getTableName(), id, order, *row, [&](TableRecord& read) -> ResultMsg {
     // Every row of one reading has the same columns, named once.
     if (first) {
-      if (const std::vector<std::string>* names = mapperColumnNames(*access)) {
+      if (const std::vector<std::string>* names = internal::mapperColumnNames(*access)) {
         useMapperSpelling(read, *names);
       }
+      if (tellsFirstRow) firstIdUsable = storedRowId(read, firstId);
     }
     first = false;
     std::unique_ptr<DAO> record(mapper.recordToDAO(read));
@@ -146,6 +111,13 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
     return ResultMsg{};
   });
   stored.records().keep(std::move(row));
+  if (tellsFirstRow) {
+    if (result.ok() && firstIdUsable) {
+      stored.noteFirstRowId(mapper.getTableName(), firstId);
+    } else {
+      stored.forgetFirstRowId();
+    }
+  }
   return result;
 }
 

@@ -19,6 +19,11 @@ struct InstanceDataManager::State {
   int busyTimeoutMs = 10000;
   bool closedAtExit = false;
   internal::RecordPool records;
+  int transactionDepth = 0;  // of runInTransaction calls, on the thread holding the lock
+  // The first row of one table as read inside the open transaction.
+  std::string firstRowTable;
+  int firstRowId = internal::kNewRowId;
+  bool firstRowKnown = false;
 };
 
 InstanceDataManager::InstanceDataManager() : m_state(std::make_unique<State>()) {}
@@ -108,6 +113,13 @@ ResultMsg InstanceDataManager::runInTransaction(const std::function<ResultMsg()>
   internal::StoreAccess access(*this);
   internal::Store* store = access.store();
   if (!store) return access.notOpen();
+  struct Depth {
+    State& state;
+    explicit Depth(State& s) : state(s) { ++state.transactionDepth; }
+    ~Depth() {
+      if (--state.transactionDepth == 0) state.firstRowKnown = false;
+    }
+  } depth(*m_state);
   return store->runInTransaction(body);
 }
 
@@ -120,6 +132,22 @@ StoreAccess::~StoreAccess() { m_state.mutex.unlock(); }
 Store* StoreAccess::store() const { return m_state.store.get(); }
 
 RecordPool& StoreAccess::records() const { return m_state.records; }
+
+bool StoreAccess::inTransaction() const { return m_state.transactionDepth > 0; }
+
+bool StoreAccess::knownFirstRowId(const std::string& table, int& id) const {
+  if (!m_state.firstRowKnown || m_state.firstRowTable != table) return false;
+  id = m_state.firstRowId;
+  return true;
+}
+
+void StoreAccess::noteFirstRowId(const std::string& table, int id) {
+  m_state.firstRowTable = table;
+  m_state.firstRowId = id;
+  m_state.firstRowKnown = true;
+}
+
+void StoreAccess::forgetFirstRowId() { m_state.firstRowKnown = false; }
 
 ResultMsg StoreAccess::notOpen() const {
   if (m_state.closedAtExit) {

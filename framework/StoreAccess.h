@@ -5,6 +5,7 @@
 #define CORVANT_FRAMEWORK_STOREACCESS_H
 
 #include <mutex>
+#include <string>
 
 #include "framework/InstanceDataManager.h"
 #include "framework/RecordPool.h"
@@ -31,6 +32,16 @@ class StoreAccess {
   // The answer of an operation made with no database open (also when the
   // connection was closed at exit).
   ResultMsg notOpen() const;
+
+  // Whether this thread is inside the manager's runInTransaction (only the
+  // thread that runs a transaction's body can hold the lock then).
+  bool inTransaction() const;
+  // The id of the first row of `table` by ascending id (kNewRowId: none),
+  // as a read of every row inside the open transaction found it, until a
+  // write to the table or the end of the transaction. False when unknown.
+  bool knownFirstRowId(const std::string& table, int& id) const;
+  void noteFirstRowId(const std::string& table, int id);
+  void forgetFirstRowId();
 
  private:
   InstanceDataManager::State& m_state;

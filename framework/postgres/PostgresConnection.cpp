@@ -105,7 +105,6 @@ ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
 
 void PostgresConnection::close() {
   m_connection.reset();
-  m_prepared.clear();
   m_maskedUri.clear();
   m_secrets.clear();
 }
@@ -115,7 +114,6 @@ bool PostgresConnection::lost() const { return m_connection && PQstatus(m_connec
 ResultMsg PostgresConnection::reconnect(int lockTimeoutMs) {
   if (!m_connection) return ResultMsg{ResultCode::kMisuse, "cannot reconnect: no connection"};
   PGconn* connection = m_connection.get();
-  for (auto& entry : m_prepared) entry.second.ready = false;
   PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
   PQreset(connection);
   const bool connected = PQstatus(connection) == CONNECTION_OK;
@@ -190,11 +188,11 @@ ResultMsg PostgresConnection::lostFailure(const std::string& action) const {
                                                      reason + "): " + description())};
 }
 
-PostgresConnection::Prepared& PostgresConnection::preparedFor(const std::string& sql) {
-  auto found = m_prepared.find(sql);
-  if (found != m_prepared.end()) return found->second;
-  Prepared& made = m_prepared[sql];
-  made.name = "corvant_" + std::to_string(++m_nextStatement);
+std::string PostgresConnection::literal(const std::string& text) const {
+  char* quoted = PQescapeLiteral(m_connection.get(), text.data(), text.size());
+  if (!quoted) return std::string();
+  std::string made(quoted);
+  PQfreemem(quoted);
   return made;
 }
 
@@ -214,30 +212,17 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
   commandsDone = 0;
   rows.reset();
   PGconn* connection = m_connection.get();
-  Prepared* prepared = sql.empty() ? nullptr : &preparedFor(sql);
+  const bool querying = !sql.empty();
   const int count = static_cast<int>(parameters.values.size());
   const char* const* values = parameters.values.data();
   const int* lengths = parameters.lengths.data();
   const int* formats = parameters.formats.data();
 
-  if (commands.empty() && prepared && prepared->ready) {
-    PostgresResult result(
-        PQexecPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0));
+  if (commands.empty() && querying) {
+    PostgresResult result(PQexecParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0));
     if (result && succeeded(result.get())) {
       rows = std::move(result);
       return ResultMsg{};
-    }
-    const char* sqlstate = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    // "cached plan must not change result type": the table changed under
-    // the statement (another client made it anew); it is prepared afresh,
-    // at once when no transaction is open (the failure ended none), else
-    // on its next use.
-    if (sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
-      prepared->ready = false;
-      prepared->name = "corvant_" + std::to_string(++m_nextStatement);
-      if (PQtransactionStatus(connection) == PQTRANS_IDLE) {
-        return run(commands, sql, parameters, rows, commandsDone, action);
-      }
     }
     return failure(action, result.get());
   }
@@ -248,10 +233,8 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
   for (const PostgresCommand& command : commands) {
     sent = sent && PQsendQueryParams(connection, command.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
   }
-  const bool preparing = prepared && !prepared->ready;
-  if (preparing) sent = sent && PQsendPrepare(connection, prepared->name.c_str(), sql.c_str(), count, nullptr);
-  if (prepared) {
-    sent = sent && PQsendQueryPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0);
+  if (querying) {
+    sent = sent && PQsendQueryParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0);
   }
   sent = sent && PQpipelineSync(connection);
   if (!sent) {
@@ -290,15 +273,7 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
       note(result, command.action);
     }
   }
-  if (preparing) {
-    PostgresResult result = next();
-    if (result && succeeded(result.get())) {
-      prepared->ready = true;
-    } else {
-      note(result, action);
-    }
-  }
-  if (prepared) {
+  if (querying) {
     PostgresResult result = next();
     if (result && succeeded(result.get())) {
       if (failed.ok()) rows = std::move(result);

@@ -1,5 +1,10 @@
-// PostgresConnection: one libpq connection, its prepared statements, and
-// the round trips made on it.
+// PostgresConnection: one libpq connection and the round trips made on it.
+//
+// Every statement is sent unnamed (parsed where it runs), never prepared
+// under a name: a connection pooler in transaction mode hands each
+// transaction whichever server connection is free, where a statement
+// prepared by another transaction is missing, or one of the same name was
+// left by another client.
 //
 // Internal to the PostgreSQL store; <libpq-fe.h> stays behind this header.
 #ifndef CORVANT_FRAMEWORK_POSTGRES_POSTGRESCONNECTION_H
@@ -7,7 +12,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/ResultMsg.h"
@@ -68,15 +72,15 @@ class PostgresConnection {
   // Whether the connection is open but broken (the server went away).
   bool lost() const;
   // Connects again with the same parameters (libpq's PQreset, which also
-  // finds the new primary of several hosts); statements are prepared anew.
+  // finds the new primary of several hosts).
   ResultMsg reconnect(int lockTimeoutMs);
 
   const std::string& maskedUri() const { return m_maskedUri; }
   // "database "DB" on HOST:PORT", as the messages name the server.
   std::string description() const;
 
-  // Runs `commands`, then the query `sql` (prepared on its first use on
-  // this connection) with `parameters`, in one round trip; `sql` empty:
+  // Runs `commands`, then the query `sql` with `parameters`, in one round
+  // trip; `sql` empty:
   // the commands alone. `commandsDone` counts the commands that succeeded.
   // The query's rows are left in `rows`. A failure of a command is
   // answered with its action, one of the query with `action`.
@@ -89,6 +93,10 @@ class PostgresConnection {
   // transaction had failed).
   ResultMsg execute(const char* sql, const std::string& action, const char* expectedStatus = nullptr);
 
+  // `text` as an SQL string literal, quoted for this connection ("" when
+  // out of memory).
+  std::string literal(const std::string& text) const;
+
   // An answer for a failure: the code of the SQLSTATE of `result` (or of a
   // lost connection), "ACTION: MESSAGE: database "DB" on HOST:PORT", every
   // password taken out.
@@ -97,11 +105,6 @@ class PostgresConnection {
   ResultMsg lostFailure(const std::string& action) const;
 
  private:
-  struct Prepared {
-    std::string name;
-    bool ready = false;  // prepared on the current connection
-  };
-  Prepared& preparedFor(const std::string& sql);
   ResultMsg connectFailure(const std::string& action) const;
   ResultMsg applySession(int lockTimeoutMs);
   std::string scrubbed(std::string text) const;
@@ -109,8 +112,6 @@ class PostgresConnection {
   std::unique_ptr<pg_conn, FinishPostgresConnection> m_connection;
   std::string m_maskedUri;
   std::vector<std::string> m_secrets;
-  std::unordered_map<std::string, Prepared> m_prepared;
-  unsigned m_nextStatement = 0;
 };
 
 }  // namespace internal

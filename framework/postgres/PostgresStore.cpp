@@ -49,7 +49,8 @@ void PostgresStore::Transaction::begin() {
     s.m_waiting.push_back(PostgresCommand{level.savepoint->begin, "cannot start a nested transaction", index});
   } else {
     s.m_waiting.push_back(PostgresCommand{postgres_sql::kBegin, "cannot start a transaction", index});
-    s.m_waiting.push_back(PostgresCommand{postgres_sql::kTakeWriteLock, "cannot take the write lock", -1});
+    s.m_waiting.push_back(PostgresCommand{postgres_sql::transactionLockTimeout(s.m_busyTimeoutMs),
+                                          "cannot set the lock timeout", -1});
   }
   s.m_levels.push_back(level);
   s.m_depth.enter();
@@ -59,10 +60,16 @@ void PostgresStore::Transaction::begin() {
 ResultMsg PostgresStore::Transaction::commit() {
   PostgresStore& s = m_store;
   const Level level = s.m_levels.back();
+  const std::size_t index = s.m_levels.size() - 1;
   if (level.savepoint) {
     if (level.opened) {
       s.m_waiting.push_back(PostgresCommand{level.savepoint->release, "cannot commit a nested transaction", -1});
+      // Its locks pass to the level around it.
+      for (auto& lock : s.m_locks) {
+        if (lock.second == index) lock.second = index - 1;
+      }
     } else {
+      s.dropLocksFrom(index);
       // Nothing ran inside it: its SAVEPOINT and what followed never left.
       s.m_waiting.erase(s.m_waiting.begin() + static_cast<std::ptrdiff_t>(
                                                   std::min(level.firstCommand, s.m_waiting.size())),
@@ -110,6 +117,7 @@ void PostgresStore::Transaction::rollback() {
   PostgresStore& s = m_store;
   const Level level = s.m_levels.back();
   if (level.savepoint) {
+    s.dropLocksFrom(s.m_levels.size() - 1);
     if (!level.opened) {
       s.m_waiting.erase(s.m_waiting.begin() + static_cast<std::ptrdiff_t>(
                                                   std::min(level.firstCommand, s.m_waiting.size())),
@@ -137,6 +145,7 @@ void PostgresStore::Transaction::leave(bool committed) {
   s.m_depth.leave();
   if (!s.m_levels.empty()) return;
   s.m_transactionFailure = ResultMsg{};
+  s.m_locks.clear();
   if (committed) s.m_knownTables.insert(s.m_tablesInTransaction.begin(), s.m_tablesInTransaction.end());
   s.m_tablesInTransaction.clear();
   if (s.m_busyTimeoutChanged && s.m_connection.isOpen() && !s.m_connection.lost()) {
@@ -153,6 +162,7 @@ ResultMsg PostgresStore::open(const std::string& uri) {
     if (!closed.ok()) return closed;
   }
   m_knownTables.clear();
+  m_resolved.clear();
   return m_connection.open(uri, m_busyTimeoutMs);
 }
 
@@ -164,6 +174,7 @@ ResultMsg PostgresStore::close() {
   }
   m_connection.close();
   m_knownTables.clear();
+  m_resolved.clear();
   m_waiting.clear();
   return ResultMsg{};
 }
@@ -201,6 +212,7 @@ ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters&
         return again;
       }
       m_knownTables.clear();
+      m_resolved.clear();
     }
     std::size_t done = 0;
     ResultMsg result = m_connection.run(m_waiting, sql, parameters, rows, done, action);
@@ -252,37 +264,143 @@ void PostgresStore::tableSeen(const std::string& table) {
   }
 }
 
-ResultMsg PostgresStore::tableExists(const std::string& table, bool& exists) {
+namespace {
+
+// What a relation of the kind `relkind` is, for a message.
+const char* relationKind(char relkind) {
+  switch (relkind) {
+    case 'v':
+      return "a view";
+    case 'm':
+      return "a materialized view";
+    case 'f':
+      return "a foreign table";
+    case 'S':
+      return "a sequence";
+    case 'c':
+      return "a composite type";
+    case 'i':
+    case 'I':
+      return "an index";
+    default:
+      return "not a table";
+  }
+}
+
+std::string valueAt(const PGresult* result, int column) {
+  return std::string(PQgetvalue(result, 0, column), static_cast<std::size_t>(PQgetlength(result, 0, column)));
+}
+
+}  // namespace
+
+ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTable*& resolved, bool& exists) {
   const std::string quoted = quotedIdentifier(table);
   PostgresParameters parameters;
   parameters.add(quoted.c_str(), static_cast<int>(quoted.size()), 0);
   PostgresResult rows;
-  ResultMsg checked = query(postgres_sql::kTableExists, parameters, rows, "cannot read the schema");
+  ResultMsg checked = query(postgres_sql::kResolveTable, parameters, rows, "cannot read the schema");
   if (!checked.ok()) return checked;
-  exists = PQntuples(rows.get()) > 0;
+  const PGresult* result = rows.get();
+  if (PQntuples(result) != 1 || PQnfields(result) != 5) {
+    return ResultMsg{ResultCode::kError, "cannot read the schema: the server's answer has another shape: " +
+                                             m_connection.description()};
+  }
+  const std::string searchPath = valueAt(result, 4);
+  if (PQgetisnull(result, 0, 0)) {
+    return ResultMsg{ResultCode::kCannotOpen,
+                     "cannot use table " + table + ": no schema of the search path (" + searchPath +
+                         ") exists, or none may be used by this login: " + m_connection.description()};
+  }
+  const std::string schema = valueAt(result, 0);
+  exists = !PQgetisnull(result, 0, 1);
+  const bool temporary = valueAt(result, 3) == "t" || (exists && valueAt(result, 2) == "t");
+  if (temporary) {
+    return ResultMsg{ResultCode::kError,
+                     "cannot use table " + table + ": " +
+                         (exists ? std::string("it is a temporary table (in ") + schema + ")"
+                                 : "the search path (" + searchPath + ") would make it a temporary table") +
+                         ", which vanishes with the connection; give the project's schema: " +
+                         m_connection.description()};
+  }
+  if (exists) {
+    const char relkind = valueAt(result, 1)[0];
+    if (relkind != 'r' && relkind != 'p') {
+      return ResultMsg{ResultCode::kError, "cannot use table " + table + ": " + schema + "." + table + " is " +
+                                               relationKind(relkind) + ", not a table: " +
+                                               m_connection.description()};
+    }
+  }
+  ResolvedTable& entry = m_resolved[table];
+  if (entry.schema != schema || entry.qualified.empty()) {
+    const std::string literal = m_connection.literal(schema);
+    if (literal.empty()) return ResultMsg{ResultCode::kFull, "cannot read the schema: out of memory"};
+    entry.schema = schema;
+    entry.qualified = quotedIdentifier(schema) + "." + quoted;
+    entry.lock = postgres_sql::takeWriteLock(literal);
+  }
+  resolved = &entry;
   if (exists) tableSeen(table);
   return checked;
 }
 
-bool PostgresStore::SaveTexts::matches(const TableRecord& row) const {
-  if (row.tableName != table || static_cast<std::size_t>(row.columnCount) != names.size()) return false;
+ResultMsg PostgresStore::useTable(const std::string& table, const ResolvedTable*& resolved, bool& exists) {
+  const auto found = m_resolved.find(table);
+  if (found != m_resolved.end() && tableKnown(table)) {
+    resolved = &found->second;
+    exists = true;
+    return ResultMsg{};
+  }
+  ResultMsg first = resolveTable(table, resolved, exists);
+  if (!first.ok() || exists || m_levels.empty() || holdsLock(resolved->schema)) return first;
+  // A missing table, seen before the write lock was taken: another writer
+  // may be making it. Asked again under the lock.
+  lockSchemaOf(*resolved);
+  return resolveTable(table, resolved, exists);
+}
+
+bool PostgresStore::holdsLock(const std::string& schema) const {
+  for (const auto& lock : m_locks) {
+    if (lock.first == schema) return true;
+  }
+  return false;
+}
+
+void PostgresStore::lockSchemaOf(const ResolvedTable& resolved) {
+  if (m_levels.empty() || holdsLock(resolved.schema)) return;
+  m_waiting.push_back(PostgresCommand{resolved.lock, "cannot take the write lock", -1});
+  m_locks.emplace_back(resolved.schema, m_levels.size() - 1);
+}
+
+void PostgresStore::dropLocksFrom(std::size_t level) {
+  m_locks.erase(std::remove_if(m_locks.begin(), m_locks.end(),
+                               [level](const std::pair<std::string, std::size_t>& lock) { return lock.second >= level; }),
+                m_locks.end());
+}
+
+bool PostgresStore::SaveTexts::matches(const TableRecord& row, const std::string& qualifiedName) const {
+  if (row.tableName != table || qualifiedName != qualified ||
+      static_cast<std::size_t>(row.columnCount) != names.size()) {
+    return false;
+  }
   for (int i = 0; i < row.columnCount; ++i) {
     if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
   }
   return true;
 }
 
-PostgresStore::SaveTexts& PostgresStore::saveTextsFor(const TableRecord& row, bool isNew) {
-  if (!m_save.matches(row)) {
+PostgresStore::SaveTexts& PostgresStore::saveTextsFor(const TableRecord& row, const std::string& qualified,
+                                                     bool isNew) {
+  if (!m_save.matches(row, qualified)) {
     m_save.table = row.tableName;
+    m_save.qualified = qualified;
     m_save.names.assign(row.columnNames, row.columnNames + row.columnCount);
     m_save.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
-    m_save.create = postgres_sql::createTable(row);
+    m_save.create = postgres_sql::createTable(qualified, row);
     m_save.insert[0].clear();
     m_save.insert[1].clear();
   }
   std::string& insert = m_save.insert[isNew ? 1 : 0];
-  if (insert.empty()) insert = postgres_sql::insertRow(row, isNew);
+  if (insert.empty()) insert = postgres_sql::insertRow(qualified, row, isNew);
   return m_save;
 }
 
@@ -291,10 +409,15 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
   if (!open.ok()) return open;
   const std::string action = "cannot save into " + row.tableName;
   int newId = id;
-  ResultMsg result = runInTransaction([&]() -> ResultMsg {
+  auto save = [&]() -> ResultMsg {
     const bool isNew = id == kNewRowId;
-    const SaveTexts& texts = saveTextsFor(row, isNew);
-    if (!tableKnown(row.tableName)) {
+    const ResolvedTable* resolved = nullptr;
+    bool exists = false;
+    ResultMsg usable = useTable(row.tableName, resolved, exists);
+    if (!usable.ok()) return usable;
+    const SaveTexts& texts = saveTextsFor(row, resolved->qualified, isNew);
+    lockSchemaOf(*resolved);
+    if (!exists) {
       m_waiting.push_back(PostgresCommand{texts.create, "cannot create table " + row.tableName, -1});
     }
     m_parameters.clear();
@@ -325,40 +448,59 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
       newId = value;
     }
     return saved;
-  });
+  };
+  // Inside the caller's transaction the save is a part of it, with no
+  // level of its own: should it fail, the transaction fails with it.
+  ResultMsg result = m_depth.active() ? save() : runInTransaction(save);
   if (result.ok()) id = newId;
   return result;
 }
 
 ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {
-  ResultMsg first = Store::firstRowId(table, id);
-  if (first.code != ResultCode::kRange) return first;
-  // The first row's id is 0, the mark of a new record, or does not fit 32
-  // bits: the row moves to the lowest free id, so that the save rewrites it.
-  // A text that is no integer at all (an id column of another type) stays
-  // refused. Rare, so three plain round trips.
+  ResultMsg open = requireOpen();
+  if (!open.ok()) return open;
+  id = kNewRowId;
   const std::string action = "cannot save into " + table;
+  const ResolvedTable* resolved = nullptr;
+  bool exists = false;
+  ResultMsg usable = useTable(table, resolved, exists);
+  if (!usable.ok() || !exists) return usable;
+  lockSchemaOf(*resolved);
   PostgresResult rows;
-  ResultMsg read = query(postgres_sql::firstRowIdText(table), PostgresParameters{}, rows, action);
-  if (!read.ok()) return read;
-  if (PQntuples(rows.get()) != 1 || PQgetisnull(rows.get(), 0, 0)) return first;
-  const std::string stored(PQgetvalue(rows.get(), 0, 0), static_cast<std::size_t>(PQgetlength(rows.get(), 0, 0)));
+  ResultMsg read = query(postgres_sql::firstRowIdText(resolved->qualified), PostgresParameters{}, rows, action);
+  if (!read.ok() || PQntuples(rows.get()) == 0) return read;
+  if (PQgetisnull(rows.get(), 0, 0)) {
+    return ResultMsg{ResultCode::kRange, action + ": its first row has no id: " + m_connection.description()};
+  }
+  const std::string stored = valueAt(rows.get(), 0);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+  if (ec == std::errc() && end == stored.data() + stored.size() && value != kNewRowId) {
+    id = value;
+    return read;
+  }
+  // The first row's id is 0, the mark of a new record, or does not fit 32
+  // bits (a table another program made with a wider id): the row moves to
+  // the lowest free id, so that the save rewrites it. A text that is no
+  // integer at all (an id column of another type) is refused. Rare, so two
+  // more plain round trips.
+  const ResultMsg refused{ResultCode::kRange, action + ": its first row has the id " + stored +
+                                                  ", which a record cannot carry: " + m_connection.maskedUri()};
   const std::size_t digits = stored.find_first_not_of("0123456789", stored[0] == '-' ? 1 : 0);
-  if (stored.empty() || stored == "-" || digits != std::string::npos) return first;
-  read = query(postgres_sql::lowestFreeId(table), PostgresParameters{}, rows, action);
+  if (stored.empty() || stored == "-" || digits != std::string::npos) return refused;
+  read = query(postgres_sql::lowestFreeId(resolved->qualified), PostgresParameters{}, rows, action);
   if (!read.ok()) return read;
   if (PQntuples(rows.get()) != 1 || PQgetisnull(rows.get(), 0, 0)) {
     return ResultMsg{ResultCode::kRange, action + ": its first row has the id " + stored +
                                              ", and no 32-bit id is free to give it: " + m_connection.description()};
   }
-  const std::string freeId(PQgetvalue(rows.get(), 0, 0), static_cast<std::size_t>(PQgetlength(rows.get(), 0, 0)));
-  int value = 0;
-  const auto [last, ec] = std::from_chars(freeId.data(), freeId.data() + freeId.size(), value);
-  if (ec != std::errc() || last != freeId.data() + freeId.size()) return first;
+  const std::string freeId = valueAt(rows.get(), 0);
+  const auto [last, freeEc] = std::from_chars(freeId.data(), freeId.data() + freeId.size(), value);
+  if (freeEc != std::errc() || last != freeId.data() + freeId.size()) return refused;
   PostgresParameters parameters;
   parameters.add(freeId.c_str(), static_cast<int>(freeId.size()), 0);
   parameters.add(stored.c_str(), static_cast<int>(stored.size()), 0);
-  ResultMsg moved = query(postgres_sql::changeId(table), parameters, rows, action);
+  ResultMsg moved = query(postgres_sql::changeId(resolved->qualified), parameters, rows, action);
   if (!moved.ok()) return moved;
   id = value;
   return ResultMsg{};
@@ -367,11 +509,11 @@ ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {
 ResultMsg PostgresStore::deleteRows(const std::string& table, const int* id) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
-  if (!tableKnown(table)) {
-    bool exists = false;
-    ResultMsg checked = tableExists(table, exists);
-    if (!checked.ok() || !exists) return checked;
-  }
+  const ResolvedTable* resolved = nullptr;
+  bool exists = false;
+  ResultMsg usable = useTable(table, resolved, exists);
+  if (!usable.ok() || !exists) return usable;
+  lockSchemaOf(*resolved);
   PostgresParameters parameters;
   std::string idText;
   if (id) {
@@ -379,12 +521,12 @@ ResultMsg PostgresStore::deleteRows(const std::string& table, const int* id) {
     parameters.add(idText.c_str(), static_cast<int>(idText.size()), 0);
   }
   PostgresResult rows;
-  ResultMsg deleted = query(postgres_sql::deleteRows(table, id != nullptr), parameters, rows, "cannot delete from " + table);
+  ResultMsg deleted = query(postgres_sql::deleteRows(resolved->qualified, id != nullptr), parameters, rows,
+                            "cannot delete from " + table);
   if (!deleted.ok() && !serverTransactionOpen() && !m_connection.lost()) {
     // The table may have gone since it was seen: then there is nothing to delete.
     m_knownTables.erase(table);
-    bool exists = false;
-    ResultMsg checked = tableExists(table, exists);
+    ResultMsg checked = resolveTable(table, resolved, exists);
     if (checked.ok() && !exists) return checked;
   }
   return deleted;
@@ -394,11 +536,11 @@ ResultMsg PostgresStore::selectRows(const std::string& table, const int* id, con
                                     TableRecord& row, const RowSink& sink) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
-  if (!tableKnown(table)) {
-    bool exists = false;
-    ResultMsg checked = tableExists(table, exists);
-    if (!checked.ok() || !exists) return checked;
-  }
+  const ResolvedTable* resolved = nullptr;
+  bool exists = false;
+  ResultMsg usable = useTable(table, resolved, exists);
+  if (!usable.ok() || !exists) return usable;
+  lockSchemaOf(*resolved);
   PostgresParameters parameters;
   std::string idText;
   if (id) {
@@ -406,13 +548,13 @@ ResultMsg PostgresStore::selectRows(const std::string& table, const int* id, con
     parameters.add(idText.c_str(), static_cast<int>(idText.size()), 0);
   }
   PostgresResult rows;
-  ResultMsg read = query(postgres_sql::selectRows(table, id != nullptr, order), parameters, rows, "cannot read " + table);
+  ResultMsg read = query(postgres_sql::selectRows(resolved->qualified, id != nullptr, order), parameters, rows,
+                         "cannot read " + table);
   if (!read.ok()) {
     if (!serverTransactionOpen() && !m_connection.lost()) {
       // The table may have gone since it was seen: then it has no rows.
       m_knownTables.erase(table);
-      bool exists = false;
-      ResultMsg checked = tableExists(table, exists);
+      ResultMsg checked = resolveTable(table, resolved, exists);
       if (checked.ok() && !exists) return checked;
     }
     return read;

@@ -3,17 +3,27 @@
 // Internal to the PostgreSQL store module (corvant_store_postgres), made by
 // its entry point; <libpq-fe.h> stays behind it.
 //
-// Round trips. Statements are prepared on their first use on a connection,
-// in the round trip that first runs them. BEGIN, the write lock and a
-// SAVEPOINT wait and go with the next query; a RELEASE waits for the next
-// query too, or is left to COMMIT. So BasicDataDAO::save, once its table is
-// known on the connection, takes three: BEGIN + lock + the read of the
-// stored row; SAVEPOINT + the upsert; COMMIT.
+// Tables. A table's name is resolved once per connection, as the server
+// resolves it on the search path, to the schema that holds it (or that a
+// new table is made in: the first schema of the search path); every
+// statement then names it with that schema, and the write lock is that
+// schema's, so that every login that reaches the same table takes the same
+// lock whatever its search path. What is not a plain table of a schema of
+// the database (a view, a foreign table, a temporary table) is refused, as
+// is a search path none of whose schemas exists.
+//
+// Round trips. BEGIN (with the transaction's lock timeout), the write lock
+// and a SAVEPOINT wait and go with the next statement; a RELEASE waits for
+// the next statement too, or is left to COMMIT. So BasicDataDAO::save, once
+// its table is known on the connection, takes three: BEGIN + lock + the
+// read of the stored row; the upsert; COMMIT.
 #ifndef CORVANT_FRAMEWORK_POSTGRES_POSTGRESSTORE_H
 #define CORVANT_FRAMEWORK_POSTGRES_POSTGRESSTORE_H
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "framework/Store.h"
@@ -36,8 +46,8 @@ class PostgresStore final : public Store {
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
-  // As the default, but a first row whose id a record cannot carry (0; one
-  // beyond 32 bits in a table another program made with a wider id) is
+  // One row read (LIMIT 1); a first row whose id a record cannot carry (0;
+  // one beyond 32 bits in a table another program made with a wider id) is
   // moved to the lowest free id from 1, as on SQLite.
   ResultMsg firstRowId(const std::string& table, int& id) override;
   ResultMsg deleteRows(const std::string& table, const int* id) override;
@@ -54,7 +64,24 @@ class PostgresStore final : public Store {
                   const std::string& action);
   // Whether a transaction of this store is open on the server.
   bool serverTransactionOpen() const { return !m_levels.empty() && m_levels.front().opened; }
-  ResultMsg tableExists(const std::string& table, bool& exists);
+  // What this connection knows of a table's name.
+  struct ResolvedTable {
+    std::string schema;
+    std::string qualified;  // "schema"."table", as the statements name it
+    std::string lock;       // the write lock of its schema
+  };
+  // Resolves `table` (again when it is not known to exist), and tells
+  // whether it exists. Refuses a name that resolves to anything but a
+  // plain table of a schema of the database.
+  ResultMsg resolveTable(const std::string& table, const ResolvedTable*& resolved, bool& exists);
+  // The table resolved and known to exist when it is, else resolved anew.
+  ResultMsg useTable(const std::string& table, const ResolvedTable*& resolved, bool& exists);
+  // Queues the write lock of the table's schema ahead of the next
+  // statement, once per transaction (nothing outside one).
+  void lockSchemaOf(const ResolvedTable& resolved);
+  bool holdsLock(const std::string& schema) const;
+  // Forgets the locks taken at `level` and inside it.
+  void dropLocksFrom(std::size_t level);
   // Whether `table` is known to exist: seen on this connection, or inside
   // the open transaction.
   bool tableKnown(const std::string& table) const;
@@ -70,13 +97,14 @@ class PostgresStore final : public Store {
   // names and types), made once and kept while that shape is saved.
   struct SaveTexts {
     std::string table;
+    std::string qualified;
     std::vector<std::string> names;
     std::vector<int> types;
     std::string create;
     std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
-    bool matches(const TableRecord& row) const;
+    bool matches(const TableRecord& row, const std::string& qualifiedName) const;
   };
-  SaveTexts& saveTextsFor(const TableRecord& row, bool isNew);
+  SaveTexts& saveTextsFor(const TableRecord& row, const std::string& qualified, bool isNew);
 
   PostgresConnection m_connection;
   TransactionDepth m_depth;
@@ -92,6 +120,12 @@ class PostgresStore final : public Store {
   // those seen inside the open transaction, known once it commits.
   std::unordered_set<std::string> m_knownTables;
   std::vector<std::string> m_tablesInTransaction;
+  // Table names as resolved on this connection.
+  std::unordered_map<std::string, ResolvedTable> m_resolved;
+  // The schemas whose write lock the open transaction holds, each with the
+  // level (index in m_levels) that took it: a savepoint rolled back lets
+  // go of the locks taken inside it.
+  std::vector<std::pair<std::string, std::size_t>> m_locks;
   SaveTexts m_save;
   PostgresParameters m_parameters;
   std::string m_idText;

@@ -44,15 +44,23 @@ std::string lockTimeout(int lockTimeoutMs) {
   return "SET lock_timeout = " + std::to_string(lockTimeoutMs > 0 ? lockTimeoutMs : 1);
 }
 
+std::string transactionLockTimeout(int lockTimeoutMs) {
+  return "SET LOCAL lock_timeout = " + std::to_string(lockTimeoutMs > 0 ? lockTimeoutMs : 1);
+}
+
+std::string takeWriteLock(const std::string& schemaLiteral) {
+  return "SELECT pg_catalog.pg_advisory_xact_lock(1131377270, pg_catalog.hashtext(" + schemaLiteral + "))";
+}
+
 std::string sessionSettings(int lockTimeoutMs) {
   return lockTimeout(lockTimeoutMs) + "; SET extra_float_digits = 3";
 }
 
-std::string createTable(const TableRecord& row) {
+std::string createTable(const std::string& table, const TableRecord& row) {
   std::string sql;
   sql.reserve(64 + static_cast<std::size_t>(row.columnCount) * 48);
   sql = "CREATE TABLE IF NOT EXISTS ";
-  appendQuotedIdentifier(sql, row.tableName);
+  sql += table;
   sql += " (\"id\" integer PRIMARY KEY";
   for (int i = 0; i < row.columnCount; ++i) {
     sql += ", ";
@@ -64,11 +72,11 @@ std::string createTable(const TableRecord& row) {
   return sql;
 }
 
-std::string insertRow(const TableRecord& row, bool isNew) {
+std::string insertRow(const std::string& table, const TableRecord& row, bool isNew) {
   std::string sql;
   sql.reserve(96 + static_cast<std::size_t>(row.columnCount) * 96);
   sql = "INSERT INTO ";
-  appendQuotedIdentifier(sql, row.tableName);
+  sql += table;
   appendColumnList(sql, row);
   if (isNew) {
     // Under the write lock no other client of the framework adds a row
@@ -79,7 +87,7 @@ std::string insertRow(const TableRecord& row, bool isNew) {
       appendParameter(sql, i + 1, row.columnTypes[i]);
     }
     sql += " FROM ";
-    appendQuotedIdentifier(sql, row.tableName);
+    sql += table;
     sql += " RETURNING \"id\"";
     return sql;
   }
@@ -104,8 +112,7 @@ std::string insertRow(const TableRecord& row, bool isNew) {
 }
 
 std::string deleteRows(const std::string& table, bool byId) {
-  std::string sql = "DELETE FROM ";
-  appendQuotedIdentifier(sql, table);
+  std::string sql = "DELETE FROM " + table;
   if (byId) sql += " WHERE \"id\" = $1";
   return sql;
 }
@@ -114,7 +121,7 @@ std::string selectRows(const std::string& table, bool byId, const IOrderClause* 
   std::string sql;
   sql.reserve(64 + table.size());
   sql = "SELECT * FROM ";
-  appendQuotedIdentifier(sql, table);
+  sql += table;
   if (byId) sql += " WHERE \"id\" = $1";
   sql += " ORDER BY ";
   if (order) {
@@ -127,22 +134,20 @@ std::string selectRows(const std::string& table, bool byId, const IOrderClause* 
 }
 
 std::string firstRowIdText(const std::string& table) {
-  std::string sql = "SELECT \"id\"::text FROM ";
-  appendQuotedIdentifier(sql, table);
+  std::string sql = "SELECT \"id\"::text FROM " + table;
   sql += " ORDER BY \"id\" LIMIT 1";
   return sql;
 }
 
 std::string lowestFreeId(const std::string& table) {
-  const std::string quoted = quotedIdentifier(table);
+  const std::string& quoted = table;
   return "SELECT min(c) FROM (SELECT 1::bigint AS c UNION ALL SELECT \"id\"::bigint + 1 FROM " + quoted +
          " WHERE \"id\" BETWEEN 1 AND 2147483646) AS candidates WHERE c NOT IN (SELECT \"id\" FROM " + quoted +
          " WHERE \"id\" IS NOT NULL)";
 }
 
 std::string changeId(const std::string& table) {
-  std::string sql = "UPDATE ";
-  appendQuotedIdentifier(sql, table);
+  std::string sql = "UPDATE " + table;
   sql += " SET \"id\" = $1::bigint WHERE \"id\" = $2::bigint";
   return sql;
 }

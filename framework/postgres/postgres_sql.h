@@ -19,36 +19,53 @@ namespace postgres_sql {
 constexpr const char* kBegin = "BEGIN";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kRollback = "ROLLBACK";
-// The write lock of every client of this framework on one schema (the
-// first one of the search path, where the table is made and read), held to
-// the end of the transaction: writers take it before their first read, so
-// that a find-then-write runs as one, as BEGIN IMMEDIATE makes it on SQLite.
-// Projects kept in schemas of one database thus do not wait for each other.
-// The key is two 32-bit numbers: 1131377270 ("Corv") and the hash of the
-// schema's name. Another program that writes the table takes the same lock.
-constexpr const char* kTakeWriteLock =
-    "SELECT pg_catalog.pg_advisory_xact_lock(1131377270, "
-    "pg_catalog.hashtext(coalesce(pg_catalog.current_schema(), '')))";
-// ?1 the quoted name of a table: a row when it names an ordinary or a
-// partitioned table on the search_path (a view has no rows, as on SQLite).
-constexpr const char* kTableExists =
-    "SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass($1) AND relkind IN ('r', 'p')";
+// The write lock of every client of this framework on one schema, held to
+// the end of the transaction: writers take it before their first statement
+// on a table of that schema, so that a find-then-write runs as one, as
+// BEGIN IMMEDIATE makes it on SQLite. Projects kept in schemas of one
+// database thus do not wait for each other. The key is two 32-bit numbers:
+// 1131377270 ("Corv") and the hash of the name of the schema that holds
+// the table (`schemaLiteral`, a quoted string literal), whichever login
+// asks and whatever its search path. Another program that writes the table
+// takes the same lock.
+std::string takeWriteLock(const std::string& schemaLiteral);
+// ?1 the quoted name of a table, found as the server finds it on the
+// search path. One row: the schema that holds it, or that a new table
+// would be made in (the first of the search path; NULL when none of its
+// schemas exists); its relkind and relpersistence (NULL when there is no
+// such relation); whether that schema is a temporary one; and the search
+// path, for messages.
+constexpr const char* kResolveTable =
+    "SELECT s.nspname, c.relkind, c.relpersistence, "
+    "s.oid = pg_catalog.pg_my_temp_schema() OR s.nspname LIKE 'pg\\_temp\\_%', "
+    "pg_catalog.current_setting('search_path') "
+    "FROM (SELECT pg_catalog.to_regclass($1) AS oid) AS r "
+    "LEFT JOIN pg_catalog.pg_class c ON c.oid = r.oid "
+    "LEFT JOIN pg_catalog.pg_namespace s ON s.oid = COALESCE(c.relnamespace, "
+    "(SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = pg_catalog.current_schema()))";
 
 // The session settings made on every connection: how long a lock is waited
 // for (0 would mean for ever, so 0 is made 1 ms), and reals written with
 // the shortest digits that read back to the same double.
 std::string sessionSettings(int lockTimeoutMs);
 std::string lockTimeout(int lockTimeoutMs);
+// The lock timeout for the open transaction alone (SET LOCAL), made by
+// every transaction: behind a pooler in transaction mode, the session's
+// setting stays on whichever server connection it was made on.
+std::string transactionLockTimeout(int lockTimeoutMs);
 
-// CREATE TABLE IF NOT EXISTS of the row's table: "id" integer PRIMARY KEY,
+// `table` below is a table's name as the statements use it: quoted and
+// qualified with its schema ("ship_4711"."T_BasicData_1").
+
+// CREATE TABLE IF NOT EXISTS of `table`, for the row: "id" integer PRIMARY KEY,
 // then a column per slot by its type code (1 integer, 3 double precision,
 // 2 text, 4 bytea, any other text).
-std::string createTable(const TableRecord& row);
+std::string createTable(const std::string& table, const TableRecord& row);
 // The insert of the row's columns, every value a parameter cast to its
 // column's type. A new row (parameters: the values in slot order) takes
 // the id after the highest stored one and answers it; a stored id ($1 the
 // id, then the values) replaces that row or is inserted under that id.
-std::string insertRow(const TableRecord& row, bool isNew);
+std::string insertRow(const std::string& table, const TableRecord& row, bool isNew);
 // DELETE FROM the table; of the row with $1 as id when `byId`.
 std::string deleteRows(const std::string& table, bool byId);
 // SELECT * of the table's rows (of the row with $1 as id when `byId`),

@@ -340,6 +340,9 @@ ResultMsg SqliteStore::readRowsInto(sqlite3_stmt* statement, TableRead* check, c
         bool isTable = false;
         ResultMsg checked = checkReadsTable(*check, table, isTable);
         if (!checked.ok() || !isTable) return checked;
+        // Inside the write transaction no other connection changes the
+        // schema: a save that follows needs no CREATE.
+        if (m_depth.active()) m_tableKnownToExist = table;
         names = &check->names;
       }
       columns = sqlite3_column_count(statement);
