@@ -11,7 +11,7 @@
 #
 # Also a script: cmake -DSOURCE_DIR=<root> -P CorvantSourceLists.cmake
 function(corvant_check_source_lists root)
-  set(folders basic_data bench common examples framework fuzz library_entry string_helper tests tools)
+  set(folders basic_data bench capi common examples framework fuzz library_entry string_helper tests tools)
   set(patterns "")
   foreach(folder IN LISTS folders)
     list(APPEND patterns "${root}/${folder}/*.cpp" "${root}/${folder}/*.c")

@@ -16,6 +16,7 @@ constexpr std::int32_t kOk = 0;             // success
 constexpr std::int32_t kError = 1;          // any failure without a code of its own
 constexpr std::int32_t kBusy = 5;           // another writer holds the lock past the busy timeout
 constexpr std::int32_t kLocked = 6;         // a call that a transaction in progress forbids (open, close)
+constexpr std::int32_t kNoMemory = 7;       // memory ran out (the C interface's answer to std::bad_alloc)
 constexpr std::int32_t kReadOnly = 8;       // the database cannot be written
 constexpr std::int32_t kFull = 13;          // the disk (or the server's memory) is full
 constexpr std::int32_t kCannotOpen = 14;    // the file cannot be opened, the server cannot be reached

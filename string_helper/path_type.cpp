@@ -1,4 +1,6 @@
 // StringHelper: path classification (pathType).
+#include "string_helper/path_type.h"
+
 #include <iostream>
 #include <new>
 #include <string>
@@ -8,16 +10,16 @@
 
 namespace CorvantSpace {
 
-int StringHelper::pathType(std::string path) {
-  unsigned typeBits = 0;
+namespace internal {
+
+int pathTypeAnswer(bool examined, unsigned typeBits) {
   int code = -2;
   const char* line = "error, doesn't exist";
-  // The path goes to the status call exactly as given, up to its first NUL.
-  if (internal::platform::fileTypeBits(path.c_str(), typeBits)) {
-    if ((typeBits & internal::platform::kDirectoryBit) != 0) {
+  if (examined) {
+    if ((typeBits & platform::kDirectoryBit) != 0) {
       code = 0;
       line = "it's a directory";
-    } else if ((typeBits & internal::platform::kRegularFileBit) != 0) {
+    } else if ((typeBits & platform::kRegularFileBit) != 0) {
       code = 1;
       line = "it's a file";
     } else {
@@ -34,6 +36,15 @@ int StringHelper::pathType(std::string path) {
   } catch (...) {
   }
   return code;
+}
+
+}  // namespace internal
+
+int StringHelper::pathType(std::string path) {
+  unsigned typeBits = 0;
+  // The path goes to the status call exactly as given, up to its first NUL.
+  const bool examined = internal::platform::fileTypeBits(path.c_str(), typeBits);
+  return internal::pathTypeAnswer(examined, typeBits);
 }
 
 }  // namespace CorvantSpace

@@ -30,7 +30,11 @@ struct FileSystemKind {
 // (MultiByteToWideChar with CP_ACP, then to UTF-8); under a program whose
 // ANSI code page is UTF-8 that changes nothing. Elsewhere a path is bytes,
 // and stays as it is.
+//
+// While t_pathsInUtf8 is set on the calling thread (internal::openWithUtf8Path,
+// for the C interface), a path is UTF-8 already and stays as it is.
 std::string utf8FileName(const std::string& path);
+extern thread_local bool t_pathsInUtf8;
 
 // The file system of the file at `path` (UTF-8), or of the folder it would be
 // made in when it does not exist yet.

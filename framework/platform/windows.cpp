@@ -123,7 +123,7 @@ std::string utf8FromWide(const std::wstring& text) {
 }  // namespace
 
 std::string utf8FileName(const std::string& path) {
-  if (path.empty()) return path;
+  if (path.empty() || t_pathsInUtf8) return path;
   const int units = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   if (units <= 0) return path;
   std::wstring wide(static_cast<std::size_t>(units), L'\0');

@@ -70,6 +70,10 @@ bool newGuid(GuidFields& out);
 constexpr unsigned kDirectoryBit = 0x4000;
 constexpr unsigned kRegularFileBit = 0x8000;
 bool fileTypeBits(const char* path, unsigned& typeBits);
+// fileTypeBits of a path in UTF-8 (the C interface's paths). Windows: the
+// path converted to UTF-16 for _wstat64i32; elsewhere paths are bytes, and
+// this is fileTypeBits.
+bool fileTypeBitsOfUtf8Path(const char* path, unsigned& typeBits);
 
 }  // namespace internal::platform
 }  // namespace CorvantSpace

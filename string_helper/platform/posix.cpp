@@ -132,5 +132,7 @@ bool fileTypeBits(const char* path, unsigned& typeBits) {
   return true;
 }
 
+bool fileTypeBitsOfUtf8Path(const char* path, unsigned& typeBits) { return fileTypeBits(path, typeBits); }
+
 }  // namespace internal::platform
 }  // namespace CorvantSpace

@@ -123,5 +123,26 @@ bool fileTypeBits(const char* path, unsigned& typeBits) {
   return true;
 }
 
+bool fileTypeBitsOfUtf8Path(const char* path, unsigned& typeBits) {
+  const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+  if (units <= 0) return false;
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), units);
+  struct _stat64i32 st;
+  unsigned mode = 0;
+  if (_wstat64i32(wide.data(), &st) == 0) {
+    mode = st.st_mode;
+  } else if (errno == EOVERFLOW) {
+    // As fileTypeBits: a file of 2 GiB or more asked again with a 64-bit size.
+    struct _stat64 large;
+    if (_wstat64(wide.data(), &large) != 0) return false;
+    mode = large.st_mode;
+  } else {
+    return false;
+  }
+  typeBits = mode & (kDirectoryBit | kRegularFileBit);
+  return true;
+}
+
 }  // namespace internal::platform
 }  // namespace CorvantSpace

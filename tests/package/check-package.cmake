@@ -6,8 +6,10 @@
 # same on the server, psql checks the table, inserts a second row, and the
 # consumer reads it back.
 # PUBLIC_HEADERS ('|'-separated): the headers of the targets' HEADERS file
-# sets; exactly these are installed, each at its place in the tree.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DPUBLIC_HEADERS=... -P check-package.cmake
+# sets; exactly these are installed, each at its place in the tree, with
+# C_INTERFACE_HEADERS (the C interface's file set) beside them in include/corvant/.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DPUBLIC_HEADERS=... -DC_INTERFACE_HEADERS=...
+#         -P check-package.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
@@ -28,12 +30,18 @@ foreach(header framework/InstanceDataManager.h framework/DAO.h framework/Mapper.
     message(FATAL_ERROR "installed header ${header} includes sqlite3.h")
   endif()
 endforeach()
-file(GLOB_RECURSE installed_headers "${prefix}/include/*.h")
+file(GLOB_RECURSE installed_headers "${prefix}/include/*.h" "${prefix}/include/*.hpp")
 
 string(REPLACE "|" ";" public_headers "${PUBLIC_HEADERS}")
 set(expected "")
 foreach(header IN LISTS public_headers)
   file(RELATIVE_PATH relative "${SOURCE_DIR}" "${header}")
+  list(APPEND expected "${relative}")
+endforeach()
+# The C interface's headers lie in capi/corvant/, and are installed there too.
+string(REPLACE "|" ";" c_interface_headers "${C_INTERFACE_HEADERS}")
+foreach(header IN LISTS c_interface_headers)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}/capi/corvant" "${header}")
   list(APPEND expected "${relative}")
 endforeach()
 set(installed "")
