@@ -14,6 +14,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 #include "basic_data/BasicDataMapper.h"
+#include "tests/test_support/basic_data_members.h"
 
 using namespace CorvantSpace;
 
@@ -53,37 +54,75 @@ TEST(BasicDataRecord, NewRecordsAreZeroAndOfTheirClass) {
   EXPECT_EQ(made->GetDAOClassName(), "BasicDataDAO");
 }
 
+// The library's table of columns, member by member, against the names and
+// type codes typed in tests/test_support/basic_data_members.h.
 TEST(BasicDataRecord, ColumnTableMatchesTheMembers) {
-  // The integer slots, and the first and last names of the row.
-  const std::size_t integerSlots[] = {4, 7, 19, 28, 29, 36};
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+  const auto& expected = CorvantSpace::testing::expectedMembers();
+  ASSERT_EQ(kBasicDataColumnCount, expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const CorvantSpace::testing::ExpectedMember& member = expected[i];
     const BasicDataColumn& column = basicDataColumns()[i];
-    const bool integer = next < 6 && integerSlots[next] == i;
-    if (integer) ++next;
-    EXPECT_EQ(column.isInteger(), integer) << column.name;
-    EXPECT_EQ(column.typeCode, integer ? 1 : 3) << column.name;
-    EXPECT_EQ(findBasicDataColumn(column.name), &column);
+    SCOPED_TRACE(member.name);
+    EXPECT_STREQ(column.name, member.name) << "slot " << i;
+    EXPECT_EQ(column.typeCode, member.typeCode);
+    EXPECT_EQ(column.isInteger(), member.typeCode == 1);
+    EXPECT_TRUE(column.realMember == member.real) << "the column's member is another one";
+    EXPECT_TRUE(column.intMember == member.integer) << "the column's member is another one";
+    EXPECT_EQ(findBasicDataColumn(member.name), &column);
+    EXPECT_EQ(member.real ? basicDataColumnOf(member.real) : basicDataColumnOf(member.integer), &column);
   }
-  EXPECT_STREQ(basicDataColumns()[0].name, "CAWL_49");
-  EXPECT_STREQ(basicDataColumns()[43].name, "CZf_49");
   EXPECT_EQ(findBasicDataColumn("cawl_49"), nullptr);
   EXPECT_EQ(findBasicDataColumn(nullptr), nullptr);
+}
 
-  // Each member pointer names a distinct member.
+// The mapper writes each member under its own column name and reads each
+// column into its own member: a value of its own per member (i + 0.25, or
+// 1000 + i), found by name in the row, and read back from a row whose
+// columns come in the reverse order.
+TEST(BasicDataMapper, EachMemberTravelsUnderItsOwnName) {
+  const auto& expected = CorvantSpace::testing::expectedMembers();
   BasicDataDAO d;
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const BasicDataColumn& column = basicDataColumns()[i];
-    if (column.isInteger()) {
-      d.*column.intMember = static_cast<int>(i) + 1;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i].real) {
+      d.*expected[i].real = static_cast<double>(i) + 0.25;
     } else {
-      d.*column.realMember = static_cast<double>(i) + 1;
+      d.*expected[i].integer = 1000 + static_cast<int>(i);
     }
   }
-  EXPECT_EQ(d.CAWL_49, 1.0);
-  EXPECT_EQ(d.CBilgeKeel_1, 5);
-  EXPECT_EQ(d.CRudderStockFlag_1, 37);
-  EXPECT_EQ(d.CZf_49, 44.0);
+  const auto textOf = [](std::size_t i, const CorvantSpace::testing::ExpectedMember& member) {
+    return member.real ? std::to_string(i) + ".25" : std::to_string(1000 + i);
+  };
+  BasicDataMapper mapper;
+  TableRecord row;
+  ASSERT_EQ(mapper.daoToRecord(row, &d), 0);
+  ASSERT_EQ(row.columnCount, 44);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    int slot = 0;
+    while (slot < row.columnCount && row.columnNames[slot] != expected[i].name) ++slot;
+    ASSERT_LT(slot, row.columnCount) << "not written";
+    EXPECT_EQ(row.columnValues[slot], textOf(i, expected[i]));
+    EXPECT_EQ(row.columnTypes[slot], expected[i].typeCode);
+  }
+
+  TableRecord reversed;
+  reversed.columnCount = 44;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    reversed.columnNames[43 - i] = expected[i].name;
+    reversed.columnTypes[43 - i] = expected[i].typeCode;
+    reversed.columnValues[43 - i] = textOf(i, expected[i]);
+  }
+  std::unique_ptr<DAO> read(mapper.recordToDAO(reversed));
+  ASSERT_NE(read, nullptr);
+  const auto& back = dynamic_cast<BasicDataDAO&>(*read);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    if (expected[i].real) {
+      EXPECT_EQ(back.*expected[i].real, static_cast<double>(i) + 0.25);
+    } else {
+      EXPECT_EQ(back.*expected[i].integer, 1000 + static_cast<int>(i));
+    }
+  }
 }
 
 TEST(BasicDataMapper, MappersAreDistinctAndNameTheTable) {

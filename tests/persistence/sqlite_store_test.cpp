@@ -18,6 +18,7 @@
 #include "basic_data/BasicDataDAO.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/SqliteClient.h"
+#include "tests/test_support/basic_data_members.h"
 #include "tests/test_support/stamped_record.h"
 #include "tests/test_support/TempDir.h"
 
@@ -140,6 +141,38 @@ TEST_F(SqliteStore, ABusyTimeoutSetAfterTheOpenHoldsForTheOpenFile) {
   EXPECT_TRUE(saved.ok()) << saved.msg;
   EXPECT_EQ(committed, "");
   EXPECT_EQ(SqliteClient(path).scalar("SELECT CLPP_1 FROM T_BasicData_1"), "2.0");
+}
+
+// A file that another program wrote, its columns in another order than
+// the record's: each column is read into the member of its name (the names
+// and types of tests/test_support/basic_data_members.h), a value of its own
+// per column.
+TEST_F(SqliteStore, AnotherProgramsColumnsAreReadIntoTheMembersOfTheirNames) {
+  const auto& expected = CorvantSpace::testing::expectedMembers();
+  std::string columns = "id INTEGER PRIMARY KEY";
+  std::string names = "id";
+  std::string values = "3";
+  for (std::size_t i = expected.size(); i-- > 0;) {
+    columns += std::string(", ") + expected[i].name + (expected[i].real ? " REAL" : " INTEGER");
+    names += std::string(", ") + expected[i].name;
+    values += ", " + (expected[i].real ? std::to_string(i) + ".25" : std::to_string(1000 + i));
+  }
+  ASSERT_EQ(SqliteClient(path).exec("CREATE TABLE T_BasicData_1 (" + columns + "); INSERT INTO T_BasicData_1 (" +
+                                    names + ") VALUES (" + values + ")"),
+            "");
+  BasicDataDAO* found = nullptr;
+  const ResultMsg read = BasicDataDAO::FindByID(3, found);
+  std::unique_ptr<BasicDataDAO> owned(found);
+  ASSERT_TRUE(read.ok()) << read.msg;
+  ASSERT_NE(found, nullptr);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    if (expected[i].real) {
+      EXPECT_EQ(found->*expected[i].real, static_cast<double>(i) + 0.25);
+    } else {
+      EXPECT_EQ(found->*expected[i].integer, 1000 + static_cast<int>(i));
+    }
+  }
 }
 
 TEST_F(SqliteStore, AViewOfTheTablesNameHasNoRows) {

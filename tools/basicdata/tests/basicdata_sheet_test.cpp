@@ -26,8 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "basic_data/BasicDataColumns.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/basic_data_members.h"
 #include "tools/basicdata/tests/run_tool.h"
 
 namespace {
@@ -161,11 +161,11 @@ TEST(BasicdataSheet, JsonAndCsvKeepTheirLayoutBesideTheGroupedText) {
   std::string json = "{\n  \"id\": " + id.substr(0, id.size() - 1);
   std::string header = "id";
   std::string row = id.substr(0, id.size() - 1);
-  for (std::size_t i = 0; i < CorvantSpace::kBasicDataColumnCount; ++i) {
-    const auto& column = CorvantSpace::basicDataColumns()[i];
-    const std::string value = given.count(column.name) ? given[column.name] : "0";
-    json += ",\n  \"" + std::string(column.name) + "\": " + value;
-    header += std::string(",") + column.name;
+  // The names as the record declares them, not as the tool's table gives them.
+  for (const auto& member : CorvantSpace::testing::expectedMembers()) {
+    const std::string value = given.count(member.name) ? given[member.name] : "0";
+    json += ",\n  \"" + std::string(member.name) + "\": " + value;
+    header += std::string(",") + member.name;
     row += "," + value;
   }
   json += "\n}\n";
