@@ -4,9 +4,11 @@
 // outcome is unknown reported as a failure.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <list>
 #include <string>
+#include <thread>
 
 #include "basic_data/BasicDataDAO.h"
 #include "framework/DAOFinder.h"
@@ -138,6 +140,41 @@ TEST_F(PostgresStore, AWriterWaitsForTheLockUpToTheBusyTimeout) {
   EXPECT_TRUE(r.ok()) << r.msg;
   EXPECT_EQ(storedLength(), 20);
   EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM \"T_BasicData_1\""), "1");
+}
+
+// A save holds the write lock before it reads: while another client holds
+// it, the save waits; that client then adds the row with id 5 and commits,
+// and the save, reading only after it got the lock, takes over id 5 and
+// leaves one row. A save that read before taking the lock would add a
+// second row.
+TEST_F(PostgresStore, ASaveTakesTheLockBeforeItReads) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase();
+  ASSERT_TRUE(idm().open(server.uri(db).text()).ok());
+  ASSERT_TRUE(saveLength(10).ok());  // the table made
+  PgClient other(server.uri(db).text());
+  ASSERT_EQ(other.exec("DELETE FROM \"T_BasicData_1\""), "");
+  idm().setBusyTimeout(120000);
+
+  ASSERT_EQ(other.exec("BEGIN"), "");
+  ASSERT_EQ(other.scalar(kTakeWriteLock), "");
+  ResultMsg saved{ResultCode::kError, "the save did not return"};
+  std::thread saver([&] { saved = saveLength(20); });
+  // The save is waiting once the server shows a second advisory lock not
+  // yet granted.
+  PgClient watcher(server.uri(db).text());
+  std::string waiting;
+  for (int i = 0; i < 6000 && waiting != "1"; ++i) {
+    waiting = watcher.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+    if (waiting != "1") std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(waiting, "1") << "the save never waited for the lock";
+  EXPECT_EQ(other.exec("INSERT INTO \"T_BasicData_1\" (id, \"CLPP_1\") VALUES (5, 1)"), "");
+  EXPECT_EQ(other.exec("COMMIT"), "");
+  saver.join();
+  EXPECT_TRUE(saved.ok()) << saved.msg;
+  EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM \"T_BasicData_1\""), "1");
+  EXPECT_EQ(server.psqlValue(db, "SELECT id || ' ' || \"CLPP_1\" FROM \"T_BasicData_1\""), "5 20");
 }
 
 TEST_F(PostgresStore, ProjectsInSchemasOfOneDatabaseDoNotWaitForEachOther) {
