@@ -148,14 +148,8 @@ start_server() {
 start_server plain 0 PLAIN_
 start_server tls-only 1 TLS_
 
-# Several tests may run one GoogleTest program at once: given a results
-# folder (GTEST_OUTPUT=xml:FOLDER/) and CORVANT_GTEST_RESULT_NAME, this run
-# writes a file of its own there.
-if [ -n "${CORVANT_GTEST_RESULT_NAME:-}" ]; then
-  case "${GTEST_OUTPUT:-}" in
-    xml:*/ | xml:*\\) export GTEST_OUTPUT="$GTEST_OUTPUT$CORVANT_GTEST_RESULT_NAME.xml" ;;
-  esac
-fi
+# A GoogleTest program run here writes its results under its entry's
+# CORVANT_GTEST_RESULT_NAME (tests/test_support/test_main.cpp).
 
 set +e
 "$@"
