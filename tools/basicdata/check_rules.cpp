@@ -217,15 +217,40 @@ void ballastOrder(const Dao& r, CheckOutcome& o) {
 
 constexpr double kLengthTolerance = 0.01;
 
+// L_OA >= L_WL and L_OA >= L_pp exactly: the overall length takes the whole
+// hull. L_pp <= L_WL within kLengthTolerance: L_WL may be taken at another
+// draught than the one the perpendiculars are set at.
 void lengthsInOrder(const Dao& r, CheckOutcome& o) {
   const Value lpp = get(r, &Dao::CLPP_1);
   const Value lwl = get(r, &Dao::CLWL_1);
   const Value loa = get(r, &Dao::CLengthOverall_1);
-  std::vector<Value> entered;
-  for (const Value& v : {lpp, lwl, loa}) {
-    if (v.entered()) entered.push_back(v);
+  struct Pair {
+    const Value& shorter;
+    const Value& longer;
+    double tolerance;
+  };
+  const Pair pairs[] = {{lpp, lwl, kLengthTolerance}, {lwl, loa, 0.0}, {lpp, loa, 0.0}};
+  std::vector<const BasicDataColumn*> fields;
+  std::vector<const BasicDataColumn*> failed;
+  std::string passedText;
+  std::string failedText;
+  for (const Pair& pair : pairs) {
+    if (!pair.shorter.entered() || !pair.longer.entered()) continue;
+    // L_pp against L_OA only when L_WL is not entered to stand between them.
+    if (&pair.shorter == &lpp && &pair.longer == &loa && lwl.entered()) continue;
+    fields.push_back(pair.shorter.column);
+    fields.push_back(pair.longer.column);
+    const bool ok = pair.shorter.value <= pair.longer.value * (1.0 + pair.tolerance);
+    std::string& text = ok ? passedText : failedText;
+    if (!text.empty()) text += "; ";
+    text += pair.shorter.text(r) + (ok ? " <= " : " > ") + pair.longer.text(r);
+    if (pair.tolerance > 0.0) text += " (tolerance " + percent(pair.tolerance) + ")";
+    if (!ok) {
+      failed.push_back(pair.shorter.column);
+      failed.push_back(pair.longer.column);
+    }
   }
-  if (entered.size() < 2) {
+  if (fields.empty()) {
     std::vector<const BasicDataColumn*> missing;
     for (const Value& v : {lpp, lwl, loa}) {
       if (!v.entered()) missing.push_back(v.column);
@@ -233,18 +258,11 @@ void lengthsInOrder(const Dao& r, CheckOutcome& o) {
     skip(o, missing, "two of CLPP_1, CLWL_1, CLengthOverall_1");
     return;
   }
-  // Each entered length against the next entered longer one, within 1%.
-  bool ok = true;
-  std::string text = entered.front().text(r);
-  std::vector<const BasicDataColumn*> fields = {entered.front().column};
-  for (std::size_t i = 1; i < entered.size(); ++i) {
-    const bool inOrder = entered[i - 1].value <= entered[i].value * (1.0 + kLengthTolerance);
-    ok = ok && inOrder;
-    text += (inOrder ? " <= " : " > ") + entered[i].text(r);
-    fields.push_back(entered[i].column);
+  if (failed.empty()) {
+    verdict(o, true, fields, passedText);
+  } else {
+    verdict(o, false, failed, failedText);
   }
-  if (!ok) text += " (tolerance " + percent(kLengthTolerance) + ")";
-  verdict(o, ok, fields, text);
 }
 
 // Rule length: L on the waterline from the fore side of the stem to the
@@ -291,47 +309,70 @@ void freeboardLength(const Dao& r, CheckOutcome& o) {
   std::string range = "at least max(0.96 L_WL, L_pp) = " + number(low) + " m";
   if (loa.entered()) {
     fields.push_back(loa.column);
-    ok = ok && freeboard.value <= loa.value * (1.0 + kLengthTolerance);
-    range = "between max(0.96 L_WL, L_pp) = " + number(low) + " m and L_OA " + valueWithUnit(r, *loa.column);
+    ok = ok && freeboard.value <= loa.value;
+    range = "between max(0.96 L_WL, L_pp) = " + number(low) + " m (tolerance " + percent(kLengthTolerance) +
+            ") and L_OA " + valueWithUnit(r, *loa.column);
+  } else {
+    range += " (tolerance " + percent(kLengthTolerance) + ")";
   }
-  verdict(o, ok, fields,
-          freeboard.text(r) + (ok ? " is " : " is not ") + range + " (tolerance " + percent(kLengthTolerance) + ")");
+  verdict(o, ok, fields, freeboard.text(r) + (ok ? " is " : " is not ") + range);
 }
 
-std::vector<Value> coefficients(const Dao& r) {
-  return {get(r, &Dao::CBlockCoefficient_1), get(r, &Dao::CBlockCoefficient_Tbal_49),
-          get(r, &Dao::CWaterlineCoefficient_Tbal_49), get(r, &Dao::CWaterlineCoefficient_Tsc_49)};
-}
+// A value and the range it must lie in.
+struct Bounded {
+  Value value;
+  double low;
+  double high;
+};
 
-void coefficientsInRange(const Dao& r, CheckOutcome& o) {
+// Every entered value of `values` within its [low, high]; skipped when none
+// is entered.
+void allInRanges(const Dao& r, CheckOutcome& o, const std::vector<Bounded>& values, const char* what) {
   std::vector<const BasicDataColumn*> fields;
   std::vector<const BasicDataColumn*> failed;
+  std::string passedText;
   std::string failedText;
-  for (const Value& v : coefficients(r)) {
-    if (!v.entered()) continue;
-    fields.push_back(v.column);
-    if (v.value > 0.0 && v.value <= 1.0) continue;
-    failed.push_back(v.column);
-    if (!failedText.empty()) failedText += "; ";
-    failedText += v.text(r) + " is not in (0, 1]";
+  for (const Bounded& b : values) {
+    if (!b.value.entered()) continue;
+    fields.push_back(b.value.column);
+    const bool ok = b.value.value >= b.low && b.value.value <= b.high;
+    std::string& text = ok ? passedText : failedText;
+    if (!text.empty()) text += "; ";
+    text += b.value.text(r) + (ok ? " within " : " outside ") + number(b.low) + " to " + number(b.high);
+    if (!ok) failed.push_back(b.value.column);
   }
   if (fields.empty()) {
     std::vector<const BasicDataColumn*> all;
-    for (const Value& v : coefficients(r)) all.push_back(v.column);
-    skip(o, all, "at least one coefficient");
+    for (const Bounded& b : values) all.push_back(b.value.column);
+    skip(o, all, what);
     return;
   }
   if (failed.empty()) {
-    std::string text;
-    for (const Value& v : coefficients(r)) {
-      if (!v.entered()) continue;
-      if (!text.empty()) text += ", ";
-      text += v.text(r);
-    }
-    verdict(o, true, fields, text + ": in (0, 1]");
+    verdict(o, true, fields, passedText);
   } else {
     verdict(o, false, failed, failedText);
   }
+}
+
+// What a displacement hull can have at all: a C_B below 0.25 or a C_W below
+// 0.45 is a slip of the keyboard (0.083 for 0.83), above 1 impossible.
+void coefficientsInRange(const Dao& r, CheckOutcome& o) {
+  allInRanges(r, o,
+              {{get(r, &Dao::CBlockCoefficient_1), 0.25, 1.0},
+               {get(r, &Dao::CBlockCoefficient_Tbal_49), 0.25, 1.0},
+               {get(r, &Dao::CWaterlineCoefficient_Tbal_49), 0.45, 1.0},
+               {get(r, &Dao::CWaterlineCoefficient_Tsc_49), 0.45, 1.0}},
+              "at least one coefficient");
+}
+
+// What merchant ships are built with.
+void coefficientsTypical(const Dao& r, CheckOutcome& o) {
+  allInRanges(r, o,
+              {{get(r, &Dao::CBlockCoefficient_1), 0.35, 0.9},
+               {get(r, &Dao::CBlockCoefficient_Tbal_49), 0.3, 0.9},
+               {get(r, &Dao::CWaterlineCoefficient_Tbal_49), 0.55, 0.95},
+               {get(r, &Dao::CWaterlineCoefficient_Tsc_49), 0.6, 0.95}},
+              "at least one coefficient");
 }
 
 void coefficientOrder(const Dao& r, CheckOutcome& o) {
@@ -402,20 +443,22 @@ void breadthDraught(const Dao& r, CheckOutcome& o) {
   ratioWithin(r, o, "B/T", get(r, &Dao::CMouldedBreadth_1), get(r, &Dao::CDesignDraught_1), 1.8, 5.0);
 }
 
-void froudeNumber(const Dao& r, CheckOutcome& o) {
+// Fn = V / sqrt(g L) on L_WL, else L_pp, within [low, high].
+void froudeWithin(const Dao& r, CheckOutcome& o, double low, double high) {
   const Value speed = get(r, &Dao::CDesignSpeed_1);
   const Value lwl = get(r, &Dao::CLWL_1);
   const Value length = lwl.entered() ? lwl : get(r, &Dao::CLPP_1);
   if (!need(o, {speed, length})) return;
-  constexpr double kLow = 0.08;
-  constexpr double kHigh = 0.45;
   const double fn = speed.value * kMetresPerSecondPerKnot / std::sqrt(kGravity * length.value);
-  const bool ok = length.value > 0 && fn >= kLow && fn <= kHigh;
+  const bool ok = length.value > 0 && fn >= low && fn <= high;
   verdict(o, ok, {speed.column, length.column},
           "Fn = V / sqrt(g L) = " + number(speed.value * kMetresPerSecondPerKnot) + " m/s / sqrt(9.81 * " +
               valueWithUnit(r, *length.column) + ") = " + number(fn) + (ok ? " is within " : " is outside ") +
-              number(kLow) + " to " + number(kHigh));
+              number(low) + " to " + number(high));
 }
+
+void froudeNumber(const Dao& r, CheckOutcome& o) { froudeWithin(r, o, 0.08, 0.45); }
+void froudeNumberPossible(const Dao& r, CheckOutcome& o) { froudeWithin(r, o, 0.03, 1.0); }
 
 // Fields that must be positive when entered: every dimension, draught,
 // weight, speed and thickness, but not the distances and heights that may
@@ -548,9 +591,10 @@ const std::vector<CheckRule> kRules = {
      "definitions: more ballast, deeper draught",
      ballastOrder},
     {"lengths-in-order", CheckSeverity::Error,
-     "L_pp <= L_WL <= L_OA, each within 1% (any two of them when one is not entered)",
-     "definitions: L_pp ends at the perpendiculars inside the waterline, L_OA takes the whole hull; 1% "
-     "allows for L_WL taken at another draught than the FP's",
+     "L_WL <= L_OA and L_pp <= L_OA exactly; L_pp <= L_WL within 1% (any two of them when one is not entered)",
+     "definitions: L_OA is the extreme length of the whole hull, so no length measured on the hull exceeds "
+     "it; L_pp ends at the perpendiculars inside the waterline, and 1% allows for L_WL taken at another "
+     "draught than the one the perpendiculars are set at",
      lengthsInOrder},
     {"rule-length", CheckSeverity::Error,
      "L = L_pp, but not less than 0.96 L_WL and not more than 0.97 L_WL, within 1% (without L_pp: 0.96 to "
@@ -560,14 +604,22 @@ const std::vector<CheckRule> kRules = {
      ruleLength},
     {"freeboard-length", CheckSeverity::Error,
      "L_LL = max(0.96 * waterline length at 0.85 D, L_pp on that waterline), so max(0.96 L_WL, L_pp) <= "
-     "L_LL <= L_OA, within 1%",
+     "L_LL (within 1%) and L_LL <= L_OA (exactly)",
      "International Convention on Load Lines 1966, Annex I, Reg. 3(1). The waterline at 0.85 D lies above "
      "the design waterline, so its length lies between L_WL and L_OA",
      freeboardLength},
     {"coefficients-in-range", CheckSeverity::Error,
-     "0 < C_B, C_W <= 1 at every draught given",
-     "definitions: a volume (an area) over that of its enclosing box (rectangle)",
+     "0.25 <= C_B, C_B,bal <= 1; 0.45 <= C_W,sc, C_W,bal <= 1",
+     "definitions: a volume (an area) over that of its enclosing box (rectangle), so at most 1; the least "
+     "values lie well below the finest displacement hulls built (C_B near 0.35, C_W near 0.6), so that a value "
+     "outside them is a slip (0.083 for 0.83) rather than a design",
      coefficientsInRange},
+    {"coefficients-typical", CheckSeverity::Warning,
+     "0.35 <= C_B <= 0.9; 0.3 <= C_B,bal <= 0.9; 0.6 <= C_W,sc <= 0.95; 0.55 <= C_W,bal <= 0.95",
+     "merchant ships built: C_B from about 0.35 (fast craft) to 0.9 (the fullest tankers and bulk carriers), "
+     "C_W from about 0.6 to 0.95, finer at ballast draughts (H. Schneekluth, V. Bertram, Ship Design for "
+     "Efficiency and Economy, 2nd ed., 1998, ch. 2)",
+     coefficientsTypical},
     {"coefficient-order", CheckSeverity::Warning,
      "C_B <= C_W at the scantling and at the ballast draught; C_B(ballast) <= C_B(design)",
      "hull form: ship forms are fuller in the waterplane than in volume, and fuller when deeper",
@@ -600,6 +652,12 @@ const std::vector<CheckRule> kRules = {
      "when L_WL is not entered)",
      "displacement ships: full slow ships near 0.12 to 0.15, fast ferries near 0.4; above 0.45 hulls plane",
      froudeNumber},
+    {"froude-number-possible", CheckSeverity::Error,
+     "0.03 <= Fn <= 1, as for froude-number",
+     "above Fn 1 a hull planes fully (O. M. Faltinsen, Hydrodynamics of High-Speed Marine Vehicles, 2005, "
+     "ch. 1): no ship of these basic data; below 0.03 (2.5 kn on 187 m) no ship is designed to run. Outside, "
+     "the speed was entered in another unit or mistyped (145 for 14.5)",
+     froudeNumberPossible},
     {"positive-values", CheckSeverity::Error,
      "dimensions, draughts, weights, speed and thicknesses > 0 (not CD1Distance_1, CFPLLtoFPDistance_1, "
      "CZf_49, which may have either sign)",

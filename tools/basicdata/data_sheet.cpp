@@ -17,7 +17,7 @@ constexpr const char* kStyle = R"(
 @page { size: A4; margin: 10mm 11mm; }
 * { box-sizing: border-box; }
 html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-body { margin: 0; font-family: sans-serif; font-size: 7.5pt; line-height: 1.2; color: #111; background: #fff; }
+body { margin: 0; font-family: sans-serif; font-size: 7.2pt; line-height: 1.15; color: #111; background: #fff; }
 main { width: 186mm; margin: 0 auto; }
 header { display: flex; justify-content: space-between; align-items: baseline; border-bottom: 1.5px solid #888;
   padding-bottom: 1.5mm; margin-bottom: 2mm; }
@@ -28,39 +28,64 @@ h2 { font-size: 9pt; margin: 2.5mm 0 1mm; }
 .verdict-bad { color: #b00020; font-weight: bold; }
 figure { margin: 0; }
 figure svg { width: 100%; height: auto; display: block; }
-.values { columns: 3; column-gap: 4mm; }
+.values { columns: 2; column-gap: 5mm; }
+sub { font-size: 7.2pt; vertical-align: -0.25em; line-height: 0; }
 .values table { width: 100%; border-collapse: collapse; break-inside: avoid; margin-bottom: 1.5mm; }
 .values th { text-align: left; font-size: 7.5pt; background: #e8e4da; padding: 0.4mm 1mm; }
 .values td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; }
-.values td.name { font-family: monospace; font-size: 6.8pt; white-space: nowrap; }
+.values td.symbol { white-space: nowrap; font-style: italic; width: 11mm; }
+.values td.description .name { font-family: monospace; color: #555; }
+.values tr.failed td.value { background: #f9d6dc; color: #b00020; font-weight: bold; }
+.values .rule { font-family: monospace; color: #b00020; }
+.verdict-warn { color: #a05a00; font-weight: bold; }
 .values td.value { text-align: right; white-space: nowrap; }
 .values td.unit { white-space: nowrap; color: #333; width: 8mm; }
 .values tr.empty td.value { color: #999; }
 table.check { width: 100%; border-collapse: collapse; }
-table.check td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; font-size: 6.4pt; }
+table.check td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; font-size: 7.2pt; }
 table.check td.id { font-family: monospace; white-space: nowrap; }
 table.check tr.failed.error td.status { color: #b00020; font-weight: bold; }
 table.check tr.failed.warning td.status { color: #a05a00; font-weight: bold; }
 table.check tr.passed td.status { color: #1b6e20; }
-.skipped { font-size: 6.5pt; color: #555; margin-top: 1mm; }
+.skipped { font-size: 7.2pt; color: #555; margin-top: 1mm; }
 @media print { figure svg { max-height: 72mm; } }
 )";
 
-void appendValues(std::string& out, const BasicDataDAO& record) {
+// The ids of the failed rules that rest on `column`, "" when none.
+std::string failedRulesOf(const BasicDataColumn& column, const std::vector<CheckResult>& results) {
+  std::string ids;
+  for (const CheckResult& result : results) {
+    if (result.outcome.status != CheckStatus::Failed) continue;
+    for (const BasicDataColumn* field : result.outcome.fields) {
+      if (field != &column) continue;
+      if (!ids.empty()) ids += ", ";
+      ids += result.rule->id;
+      break;
+    }
+  }
+  return ids;
+}
+
+// Per group a table; per member a row of symbol, description, value and
+// unit, so that the printed sheet says what each value is. A value that a
+// failed rule rests on is marked with the rule's id.
+void appendValues(std::string& out, const BasicDataDAO& record, const std::vector<CheckResult>& results) {
   out += "<section class=\"values\">\n";
   for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
     const auto group = static_cast<BasicDataGroup>(g);
-    out += "<table>\n<tr><th colspan=\"3\">";
+    out += "<table>\n<tr><th colspan=\"4\">";
     out += escapeMarkup(basicDataGroupName(group));
     out += "</th></tr>\n";
     for (const BasicDataColumn* column : columnsOfGroup(group)) {
-      const std::string value = memberText(record, *column);
-      out += isEntered(record, *column) || column->isInteger() ? "<tr>" : "<tr class=\"empty\">";
-      // The description on screen as the name's tool tip; the printed page
-      // has no room for 44 of them.
-      out += "<td class=\"name\" title=\"" + escapeMarkup(column->description) + "\">" + escapeMarkup(column->name) +
-             "</td>";
-      out += "<td class=\"value\">" + escapeMarkup(value) + "</td>";
+      const std::string failed = failedRulesOf(*column, results);
+      std::string rowClass = isEntered(record, *column) ? "" : "empty";
+      if (!failed.empty()) rowClass += rowClass.empty() ? "failed" : " failed";
+      out += rowClass.empty() ? "<tr>" : "<tr class=\"" + rowClass + "\">";
+      out += "<td class=\"symbol\">" + symbolMarkup(*column, "<sub>", "</sub>") + "</td>";
+      out += "<td class=\"description\">" + escapeMarkup(column->description) + " <span class=\"name\">" +
+             escapeMarkup(column->name) + "</span>";
+      if (!failed.empty()) out += " <span class=\"rule\">" + escapeMarkup(failed) + "</span>";
+      out += "</td><td class=\"value\">" + escapeMarkup(memberText(record, *column)) + "</td>";
       out += "<td class=\"unit\">" + escapeMarkup(column->unit) + "</td></tr>\n";
     }
     out += "</table>\n";
@@ -121,15 +146,18 @@ std::string formatDataSheet(const BasicDataDAO& record, const DataSheetHeading& 
   out += "<div class=\"meta\"><div>Date " + escapeMarkup(heading.date) + "</div><div>Database " +
          escapeMarkup(heading.database) + "</div><div>Record id " + StringHelper::int2String(record.id) +
          "</div>";
-  out += errors > 0 ? "<div class=\"verdict-bad\">" : "<div class=\"verdict-ok\">";
+  const std::size_t passed = countStatus(results, CheckStatus::Passed);
+  const std::size_t skipped = countStatus(results, CheckStatus::Skipped);
+  out += errors > 0 ? "<div class=\"verdict-bad\">" : warnings > 0 ? "<div class=\"verdict-warn\">" : "<div class=\"verdict-ok\">";
   out += "Check: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
-         (warnings == 1 ? " warning" : " warnings") + "</div></div>\n</header>\n";
+         (warnings == 1 ? " warning, " : " warnings, ") + std::to_string(passed) + " passed, " +
+         std::to_string(skipped) + " skipped</div></div>\n</header>\n";
 
   out += "<figure>\n";
   out += drawShip(record, false).svg;
   out += "</figure>\n";
   out += "<h2>Values</h2>\n";
-  appendValues(out, record);
+  appendValues(out, record, results);
   out += "<h2>Check</h2>\n";
   appendCheck(out, results);
   out += "</main>\n</body>\n</html>\n";

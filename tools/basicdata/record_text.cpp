@@ -21,17 +21,27 @@ std::size_t longestNameLength() {
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out.append(text.data(), text.size());
-  if (text.size() < width) out.append(width - text.size(), ' ');
+  const std::size_t shown = displayWidth(text);
+  if (shown < width) out.append(width - shown, ' ');
+}
+
+std::size_t longestSymbolWidth() {
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+    longest = std::max(longest, displayWidth(symbolOf(basicDataColumns()[i])));
+  }
+  return longest;
 }
 
 }  // namespace
 
 std::string formatText(const BasicDataDAO& record) {
   const std::size_t nameWidth = longestNameLength() + 2;
+  const std::size_t symbolWidth = longestSymbolWidth() + 2;
   std::string out;
   out.reserve((nameWidth + 28) * (kBasicDataColumnCount + 2 * kBasicDataGroupCount + 1));
   out += "  ";
-  appendPadded(out, kIdName, nameWidth);
+  appendPadded(out, kIdName, nameWidth + symbolWidth);  // the id has no symbol
   out += StringHelper::int2String(record.id);
   out += '\n';
   for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
@@ -42,6 +52,7 @@ std::string formatText(const BasicDataDAO& record) {
     for (const BasicDataColumn* column : columnsOfGroup(group)) {
       out += "  ";
       appendPadded(out, column->name, nameWidth);
+      appendPadded(out, symbolOf(*column), symbolWidth);
       out += valueWithUnit(record, *column);
       out += '\n';
     }
@@ -51,6 +62,7 @@ std::string formatText(const BasicDataDAO& record) {
 
 std::string formatFields() {
   const std::size_t nameWidth = longestNameLength() + 2;
+  const std::size_t symbolWidth = longestSymbolWidth() + 2;
   constexpr std::size_t kTypeWidth = 9;  // "integer" and two spaces
   constexpr std::size_t kUnitWidth = 4;  // "kn" and two spaces
   std::string out;
@@ -62,6 +74,7 @@ std::string formatFields() {
     for (const BasicDataColumn* column : columnsOfGroup(group)) {
       out += "  ";
       appendPadded(out, column->name, nameWidth);
+      appendPadded(out, symbolOf(*column), symbolWidth);
       appendPadded(out, typeName(*column), kTypeWidth);
       appendPadded(out, column->unit, kUnitWidth);
       out += column->description;

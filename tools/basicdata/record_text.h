@@ -12,10 +12,10 @@ namespace CorvantSpace {
 namespace tool {
 
 // The id, then each group's name on a line of its own followed by one line
-// per member of the group: two spaces, name, then value and unit ("185 m").
+// per member of the group: two spaces, name, symbol ("L_pp"), then value and unit ("185 m").
 std::string formatText(const BasicDataDAO& record);
 // Each group's name on a line of its own, then one line per field: two
-// spaces, name, type, unit and description.
+// spaces, name, symbol, type, unit and description.
 std::string formatFields();
 
 }  // namespace tool

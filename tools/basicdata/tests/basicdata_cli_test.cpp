@@ -220,7 +220,8 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
 
   // Text: the id, then each group's heading and one line per member of the
   // group: name, value and unit, the value column aligned.
-  std::map<std::string, std::string> lineOf;  // member name -> its line
+  std::map<std::string, std::string> lineOf;  // member name -> its line from the value on
+  std::map<std::string, std::string> symbolOf;  // member name -> the symbol shown
   std::vector<std::string> order;             // headings and names as they come
   std::size_t start = 0;
   std::size_t valueColumn = std::string::npos;
@@ -234,14 +235,34 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
       order.push_back(line);
       continue;
     }
+    // name, symbol (none for the id, the flags and the codes), value: the
+    // value column is the id's, counted in characters (a symbol may be
+    // "Δ", two bytes).
     const std::string name = line.substr(2, line.find(' ', 2) - 2);
-    const std::size_t column = line.find_first_not_of(' ', 2 + name.size());
-    if (valueColumn == std::string::npos) valueColumn = column;
-    EXPECT_EQ(column, valueColumn) << line;
+    if (valueColumn == std::string::npos) valueColumn = line.find_first_not_of(' ', 2 + name.size());
+    std::size_t column = 0;
+    std::size_t shown = 0;
+    while (column < line.size() && shown < valueColumn) {
+      ++column;
+      if (column == line.size() || (static_cast<unsigned char>(line[column]) & 0xC0) != 0x80) ++shown;
+    }
+    EXPECT_EQ(line[column - 1], ' ') << line;
+    const std::string symbol = line.substr(2 + name.size(), column - 2 - name.size());
+    symbolOf[name] = symbol.substr(symbol.find_first_not_of(' ') == std::string::npos ? symbol.size() : symbol.find_first_not_of(' '));
+    symbolOf[name] = symbolOf[name].substr(0, symbolOf[name].find(' '));
     EXPECT_TRUE(lineOf.emplace(name, line.substr(column)).second) << name;
     order.push_back(name);
   }
   EXPECT_EQ(lineOf["id"], rowFields[0]);
+  // The usual symbols, as naval architects write them (a subscript after
+  // '_'); flags and codes have none.
+  for (const auto& [member, symbol] : std::vector<std::pair<std::string, std::string>>{
+           {"CLengthOverall_1", "L_OA"}, {"CLWL_1", "L_WL"}, {"CLPP_1", "L_pp"}, {"CMouldedBreadth_1", "B"},
+           {"CMouldedDepth_1", "D"}, {"CDesignDraught_1", "T"}, {"CScantlingDraught_1", "T_sc"},
+           {"CBlockCoefficient_1", "C_B"}, {"CDesignSpeed_1", "V"}, {"CDesignDraughtDisplace_1", "Δ"},
+           {"CDesignDraughtDeadweight_1", "DWT"}, {"CBilgeKeel_1", ""}, {"id", ""}}) {
+    EXPECT_EQ(symbolOf[member], symbol) << member;
+  }
   ASSERT_EQ(lineOf.size(), kBasicDataColumnCount + 1);
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const auto& column = basicDataColumns()[i];
@@ -880,8 +901,9 @@ TEST(BasicdataCli, HelpVersionAndFields) {
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const auto& column = basicDataColumns()[i];
     const nlohmann::json& field = fields[i];
-    EXPECT_EQ(field.size(), 5u) << field;
+    EXPECT_EQ(field.size(), 6u) << field;
     EXPECT_EQ(field.at("name"), column.name);
+    EXPECT_EQ(field.at("symbol").get<std::string>().empty(), column.isInteger()) << field;
     EXPECT_EQ(field.at("type"), column.isInteger() ? "integer" : "real");
     EXPECT_EQ(field.at("unit"), column.unit);
     EXPECT_EQ(field.at("group"), CorvantSpace::basicDataGroupName(column.group));

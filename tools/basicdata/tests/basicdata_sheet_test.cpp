@@ -87,7 +87,7 @@ TEST(BasicdataSheet, CheckPassesTheBulkCarrierAndFailsItWithADeepDraughtAndAFull
   Workspace ws;
   ToolRun result = ws.run({"check"});
   EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_NE(result.out.find("\n0 errors, 0 warnings, 13 passed, 8 skipped\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\n0 errors, 0 warnings, 15 passed, 8 skipped\n"), std::string::npos) << result.out;
 
   ws.ok({"set", "CDesignDraught_1=25", "CBlockCoefficient_1=1.7"});
   const auto before = ws.snapshot();
@@ -95,7 +95,7 @@ TEST(BasicdataSheet, CheckPassesTheBulkCarrierAndFailsItWithADeepDraughtAndAFull
   EXPECT_EQ(result.status, 3) << describe(result);
   EXPECT_NE(result.out.find("FAILED   error    draughts-within-depth"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("CDesignDraught_1 25 m > CMouldedDepth_1 18 m"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("CBlockCoefficient_1 1.7 is not in (0, 1]"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("CBlockCoefficient_1 1.7 outside 0.250 to 1.00"), std::string::npos) << result.out;
 
   result = ws.run({"check", "--format", "json"});
   EXPECT_EQ(result.status, 3) << describe(result);
@@ -175,9 +175,9 @@ TEST(BasicdataSheet, JsonAndCsvKeepTheirLayoutBesideTheGroupedText) {
   EXPECT_EQ(ws.ok({"export", "--format", "csv"}), header + "\n" + row + "\n");
 
   const std::string text = ws.ok({"show"});
-  EXPECT_NE(text.find("\nmain dimensions\n  CLPP_1                           185 m\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n  CBlockCoefficient_1              0.83\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n  CDesignSpeed_1                   14.5 kn\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nmain dimensions\n  CLPP_1                           L_pp      185 m\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  CBlockCoefficient_1              C_B       0.83\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  CDesignSpeed_1                   V         14.5 kn\n"), std::string::npos) << text;
 }
 
 TEST(BasicdataSheet, CheckWithNothingStoredOrABadFormatChangesNothing) {
@@ -457,8 +457,9 @@ void screenshot(const std::string& url, const std::string& png, int width, int h
   ASSERT_TRUE(decodePng(readFileBytes(png), image, error)) << error;
 }
 
-// Prints `page` to a PDF beside it and checks that it is one A4 page;
-// answers the PDF's path.
+// Prints `page` to a PDF beside it and checks that it is at most two A4
+// pages (the drawing and the values with their descriptions, then the
+// check); answers the PDF's path.
 std::string printToPdf(const std::string& page) {
   Browser browser;
   const std::string pdf = fs::path(page).replace_extension(".pdf").string();
@@ -467,7 +468,9 @@ std::string printToPdf(const std::string& page) {
   EXPECT_EQ(status, 0) << readFileBytes(log);
   const ToolRun info = runProgram("pdfinfo", {pdf}, fs::path(page).parent_path().string());
   EXPECT_EQ(info.status, 0) << describe(info);
-  EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << page << ":\n" << info.out;
+  EXPECT_TRUE(info.out.find("Pages:           1\n") != std::string::npos ||
+              info.out.find("Pages:           2\n") != std::string::npos)
+      << page << ":\n" << info.out;
   EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
   return pdf;
 }
@@ -557,7 +560,7 @@ TEST(BasicdataSheet, SketchOfAlmostNothingListsWhatIsNotDrawn) {
 
 // ---- report -------------------------------------------------------------------
 
-TEST(BasicdataSheet, ReportRendersInChromiumOnOneA4PageWithItsValuesAndWaterlines) {
+TEST(BasicdataSheet, ReportRendersInChromiumOnAtMostTwoA4PagesWithItsValuesAndWaterlines) {
   for (const char* program : {"chromium", "pdftotext", "pdfinfo"}) {
     ASSERT_TRUE(onPath(program)) << program << " is needed: scripts/test installs it";
   }
