@@ -41,8 +41,9 @@ Mapper* mapperOf(DAO& dao, std::unique_ptr<Mapper>& made) {
   ClassAccess* access = nullptr;
   // The factory of the name registered for this very class makes records
   // of this class, whose mapper is the one kept.
-  if (!name.empty() && accessClass(name, access).ok() && typeid(*access->prototype) == typeid(dao)) {
-    return access->mapper.get();
+  if (!name.empty() && accessClass(name, access).ok()) {
+    const DAO& prototype = *access->prototype;
+    if (typeid(prototype) == typeid(dao)) return access->mapper.get();
   }
   made.reset(dao.createMapper());
   return made.get();
