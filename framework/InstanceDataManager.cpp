@@ -101,7 +101,11 @@ std::string InstanceDataManager::sharedFileSystem() const {
 
 std::string InstanceDataManager::displayName(const std::string& target) { return internal::maskedTarget(target); }
 
-bool InstanceDataManager::isServerTarget(const std::string& target) { return internal::isPostgresUri(target); }
+bool InstanceDataManager::isServerTarget(const std::string& target) { return internal::isServerTarget(target); }
+
+std::string InstanceDataManager::targetRefusal(const std::string& target) {
+  return internal::unclearTargetReason(target);
+}
 
 void InstanceDataManager::setBusyTimeout(int milliseconds) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);

@@ -37,8 +37,10 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
 
   // Opens the database that `target` names, closing the one open before.
   //
-  // A text that begins with "postgresql://" or "postgres://" is a libpq
-  // connection URI, handed to libpq as it stands: host, port, user,
+  // A text that begins with "postgresql://" or "postgres://" (in any case)
+  // is a libpq connection URI, and one that begins with a libpq keyword and
+  // '=' a key/value connection string; either is handed to libpq as it
+  // stands (the URI's scheme in lower case): host, port, user,
   // password, dbname, sslmode, options (for example
   // options=-csearch_path%3Dproject_7 for a schema per project), service,
   // target_session_attrs, several hosts, the PG* environment variables and
@@ -79,9 +81,15 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   std::string path() const;
   // `target` as path() would give it once open: a password masked.
   static std::string displayName(const std::string& target);
-  // Whether `target` names a database on a server (a connection URI),
-  // which open() connects to, rather than a file.
+  // Whether `target` names a database on a server (a connection URI, its
+  // scheme in any case, or a libpq key/value string such as "host=db
+  // dbname=ship"), which open() connects to, rather than a file.
   static bool isServerTarget(const std::string& target);
+  // Why open() refuses `target` without trying it, or "" when it does not:
+  // a text that is most likely a connection string gone wrong (a URI with
+  // spaces around it, '=' and spaces without a keyword or a folder), which
+  // is never taken for a file name.
+  static std::string targetRefusal(const std::string& target);
   // The network or FUSE file system that the open database file lives on
   // ("NFS", "SMB", "FUSE", "network drive", ...), or "" on a local disk, for
   // a server, or when none is open. There the file keeps the rollback

@@ -43,7 +43,15 @@ MakeStoreFunction postgresFactory(std::string& error) {
 }  // namespace
 
 std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure) {
-  if (!isPostgresUri(target)) return std::make_unique<SqliteStore>();
+  if (!isServerTarget(target)) {
+    const std::string unclear = unclearTargetReason(target);
+    if (!unclear.empty()) {
+      failure = ResultMsg{ResultCode::kCannotOpen, "cannot open " + maskedTarget(target) +
+                                                       ": not taken as a file name: " + unclear};
+      return nullptr;
+    }
+    return std::make_unique<SqliteStore>();
+  }
   std::string error;
   MakeStoreFunction make = postgresFactory(error);
   std::unique_ptr<Store> store(make ? make() : nullptr);

@@ -8,10 +8,16 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/target_text.h"
 
+using CorvantSpace::internal::hasUnreadableUserPart;
+using CorvantSpace::internal::isKeyValueConnection;
 using CorvantSpace::internal::isPostgresUri;
+using CorvantSpace::internal::isServerTarget;
+using CorvantSpace::internal::libpqConnectionText;
+using CorvantSpace::internal::unclearTargetReason;
 using CorvantSpace::internal::maskedTarget;
 using CorvantSpace::internal::scrubSecrets;
 using CorvantSpace::internal::targetSecrets;
@@ -36,18 +42,118 @@ std::map<std::string, std::string> libpqOptions(const std::string& uri, std::str
   return found;
 }
 
-TEST(TargetText, UrisAreTheTextsLibpqTakesAsUris) {
-  EXPECT_TRUE(isPostgresUri("postgresql://h/db"));
-  EXPECT_TRUE(isPostgresUri("postgres://"));
-  EXPECT_FALSE(isPostgresUri("POSTGRESQL://h/db"));  // libpq takes the prefix in lower case only
-  EXPECT_FALSE(isPostgresUri("ship.db"));
-  EXPECT_FALSE(isPostgresUri("./postgresql://x"));
-  EXPECT_FALSE(isPostgresUri("host=h password=p"));
-  EXPECT_FALSE(isPostgresUri(""));
+TEST(TargetText, ServerTargetsAreUrisInAnyCaseAndKeyValueStrings) {
+  struct Case {
+    const char* target;
+    bool uri;
+    bool keyValue;
+    bool unclear;  // refused as a file name
+  };
+  const Case cases[] = {
+      {"postgresql://h/db", true, false, false},
+      {"postgres://", true, false, false},
+      {"POSTGRESQL://h/db", true, false, false},
+      {"PostgreSQL://designer@db/ship", true, false, false},
+      {"Postgres://h", true, false, false},
+      {"host=db port=5432 dbname=ship user=designer password=s3cr3t", false, true, false},
+      {"  dbname = ship", false, true, false},
+      {"HOST=db", false, true, false},
+      {"service=office", false, true, false},
+      {" postgresql://designer@db/ship", false, false, true},
+      {"postgresql://designer@db/ship ", true, false, false},  // libpq reads the space as part of the name
+      {"ship name=4711 copy", false, false, true},
+      {"ship.db", false, false, false},
+      {"./postgresql://x", false, false, false},
+      {"./host=db port=1", false, false, false},
+      {"password=x", false, true, false},
+      {"a=b", false, false, false},
+      {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(isPostgresUri(c.target), c.uri);
+    EXPECT_EQ(isKeyValueConnection(c.target), c.keyValue);
+    EXPECT_EQ(isServerTarget(c.target), c.uri || c.keyValue);
+    EXPECT_EQ(!unclearTargetReason(c.target).empty(), c.unclear);
+  }
+  EXPECT_EQ(libpqConnectionText("PostgreSQL://designer@db/ship"), "postgresql://designer@db/ship");
+  std::string error;
+  EXPECT_EQ(libpqOptions(libpqConnectionText("POSTGRES://u@h/db"), error).at("dbname"), "db") << error;
+}
+
+// Key/value strings against libpq's reading of them: the masked string is
+// the same connection with every password "***", and shows none.
+TEST(TargetText, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords) {
+  const char* strings[] = {
+      "host=db port=5432 dbname=ship user=designer password=s3cr3t",
+      "host=db password='with spaces and \\' quote' dbname=ship",
+      "password = s3cr3t host=db",
+      "dbname=ship sslpassword=keypass sslkey=/k.pem password=p\\ q",
+      "host=db user=designer",
+  };
+  for (const std::string text : strings) {
+    SCOPED_TRACE(text);
+    std::string error;
+    const auto original = libpqOptions(text, error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string masked = maskedTarget(text);
+    const auto seen = libpqOptions(masked, error);
+    ASSERT_TRUE(error.empty()) << masked << ": " << error;
+    for (const auto& [keyword, value] : original) {
+      const bool secret = keyword == "password" || keyword == "sslpassword";
+      if (secret && !value.empty()) {
+        EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", "***") << keyword;
+        EXPECT_EQ(masked.find(value), std::string::npos) << keyword;
+        std::string message = "failed near '" + value + "'";
+        scrubSecrets(message, targetSecrets(text));
+        EXPECT_EQ(message, "failed near '***'") << keyword;
+      } else {
+        EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", value) << keyword;
+      }
+    }
+    EXPECT_EQ(seen.size(), original.size());
+  }
+}
+
+// Targets that libpq refuses or misreads: no piece of the password is left
+// in the masked text.
+TEST(TargetText, MalformedTargetsShowNoPieceOfThePassword) {
+  struct Case {
+    const char* target;
+    const char* masked;
+    std::vector<std::string> pieces;  // none of which may show
+  };
+  const Case cases[] = {
+      {"postgresql://designer:sec/retXYZ@host/ship", "postgresql://***@host/ship", {"sec", "retXYZ"}},
+      {"postgresql://designer:p@ss@host/ship", "postgresql://***@host/ship", {"p@ss", "ss@"}},
+      {"postgresql://designer@host/ship?PASSWORD=s3cr3tA", "postgresql://designer@host/ship?PASSWORD=***", {"s3cr3tA"}},
+      {"postgresql://designer@host/ship?password%20=s3cr3tB", "postgresql://designer@host/ship?password%20=***", {"s3cr3tB"}},
+      {"postgresql://designer@host/ship?password =s3cr3tC&sslmode=require",
+       "postgresql://designer@host/ship?password =***&sslmode=require", {"s3cr3tC"}},
+      {"POSTGRESQL://designer:s3cr3tD@host/ship", "POSTGRESQL://designer:***@host/ship", {"s3cr3tD"}},
+      {"host=db password='open quote s3cr3tE", "host=db password=***", {"s3cr3tE", "open"}},
+      {"host=db PASSWORD=s3cr3tF", "host=db PASSWORD=***", {"s3cr3tF"}},
+      {"host=db password", "host=db password***", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string masked = maskedTarget(c.target);
+    EXPECT_EQ(masked, c.masked);
+    for (const std::string& piece : c.pieces) {
+      EXPECT_EQ(masked.find(piece), std::string::npos) << piece;
+      std::string message = "near " + std::string(c.target);
+      scrubSecrets(message, targetSecrets(c.target));
+      EXPECT_EQ(message.find(piece), std::string::npos) << message;
+    }
+  }
+  EXPECT_TRUE(hasUnreadableUserPart("postgresql://designer:sec/retXYZ@host/ship"));
+  EXPECT_TRUE(hasUnreadableUserPart("postgresql://designer:p@ss@host/ship"));
+  EXPECT_FALSE(hasUnreadableUserPart("postgresql://designer:p%40ss@host/ship"));
+  EXPECT_FALSE(hasUnreadableUserPart("postgresql://host/ship?options=-c%20x%3D1&application_name=a@b"));
 }
 
 TEST(TargetText, FilePathsStayAsTheyAre) {
-  for (const char* path : {"ship.db", "/srv/projects/a:b@c/ship.db", "C:\\ships\\ship.db", "password=x", ""}) {
+  for (const char* path : {"ship.db", "/srv/projects/a:b@c/ship.db", "C:\\ships\\ship.db", "a=b", ""}) {
     EXPECT_EQ(maskedTarget(path), path);
     EXPECT_TRUE(targetSecrets(path).empty()) << path;
   }

@@ -58,6 +58,32 @@ std::string connectionText(const char* message, std::string& sqlstate) {
   return text.empty() ? "the connection failed" : text;
 }
 
+// libpq's complaint about a connection string with every quoted word that
+// is not one of its keywords masked: such a word may be a piece of a
+// password that the string split ("missing "=" after "cret"").
+std::string quotedWordsMasked(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('"', at);
+    const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    const std::string word = text.substr(open + 1, close - open - 1);
+    out.append(text, at, open + 1 - at);
+    PQconninfoOption* defaults = nullptr;
+    bool keyword = word == "=";
+    if (!keyword && (defaults = PQconndefaults()) != nullptr) {
+      for (PQconninfoOption* option = defaults; option->keyword && !keyword; ++option) keyword = word == option->keyword;
+      PQconninfoFree(defaults);
+    }
+    out += keyword ? word : "***";
+    out += '"';
+    at = close + 1;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
 std::string trimmed(const char* message) {
   std::string text = message ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) text.pop_back();
@@ -79,7 +105,28 @@ ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
   close();
   m_maskedUri = maskedTarget(uri);
   m_secrets = targetSecrets(uri);
-  PGconn* connection = PQconnectStart(uri.c_str());
+  if (hasUnreadableUserPart(uri)) {
+    return ResultMsg{ResultCode::kCannotOpen,
+                     "cannot connect: the part of the URI before the host cannot be read as user and password (write "
+                     "a '/' in a password as %2F and an '@' as %40, or keep the password in ~/.pgpass or "
+                     "PGPASSWORD): " + m_maskedUri};
+  }
+  const std::string connectionString = libpqConnectionText(uri);
+  {
+    // libpq's own reading first: its complaints about a string it cannot
+    // read may quote the text around a password.
+    char* complaint = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connectionString.c_str(), &complaint);
+    if (!options) {
+      std::string reason = complaint ? trimmed(complaint) : std::string("out of memory");
+      PQfreemem(complaint);
+      return ResultMsg{ResultCode::kCannotOpen,
+                       "cannot connect: the connection string cannot be read (" + scrubbed(quotedWordsMasked(reason)) +
+                           "): " + m_maskedUri};
+    }
+    PQconninfoFree(options);
+  }
+  PGconn* connection = PQconnectStart(connectionString.c_str());
   if (!connection) return ResultMsg{ResultCode::kFull, "cannot connect: out of memory: " + m_maskedUri};
   m_connection.reset(connection);
   PQsetNoticeProcessor(connection, ignoreNotice, nullptr);

@@ -80,6 +80,10 @@ int resolveDatabase(const GlobalOptions& options, Project& project) {
     source = "BASICDATA_DB";
   }
   project.onServer = InstanceDataManager::isServerTarget(path);
+  if (const std::string refusal = InstanceDataManager::targetRefusal(path); !refusal.empty()) {
+    return fail(kExitBadInput, source + " " + InstanceDataManager::displayName(path) +
+                                   " is neither a file name nor a connection string: " + refusal);
+  }
   if (path == ":memory:") {
     return fail(kExitBadInput, source + " :memory: is refused: a database in memory vanishes when basicdata "
                                         "ends. Give a file (./:memory: for a file of that name)");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,4 +113,52 @@ TEST(BasicdataOnAServer, ServerDownOrWrongPasswordExitsOneWithoutThePassword) {
   ToolRun back = run({"--db", uri, "get", "CLPP_1"}, server.password());
   EXPECT_EQ(back.status, 0) << describe(back);
   EXPECT_EQ(back.out, "180.5\n");
+}
+
+// libpq's key/value strings and URIs with capitals in their scheme reach the
+// server; targets that cannot be read name no piece of their password and
+// leave no file behind.
+TEST(BasicdataOnAServer, KeyValueStringsCapitalSchemesAndMalformedTargets) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("targets");
+  const std::string keyValue = "host=" + server.host() + " port=" + std::to_string(server.port()) +
+                               " dbname=" + db + " user=" + server.role() + " password=" + server.password();
+  setGetShow(server, db, keyValue);
+  std::string capital = server.uri(db).text();
+  capital.replace(0, std::string("postgresql").size(), "PostgreSQL");
+  ToolRun set = run({"--db", capital, "set", "CLPP_1=77.5"}, server.password());
+  ASSERT_EQ(set.status, 0) << describe(set);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "77.5");
+
+  const std::string hostPort = server.host() + ":" + std::to_string(server.port());
+  struct Case {
+    std::string target;
+    std::string secret;  // no piece of which may be printed
+  };
+  const std::vector<Case> cases = {
+      {"postgresql://" + server.role() + ":sec/retXYZ@" + hostPort + "/" + db, "retXYZ"},
+      {"postgresql://" + server.role() + ":sec/retXYZ@" + hostPort + "/" + db, "sec/"},
+      {"postgresql://" + server.role() + ":p@ssQ7@" + hostPort + "/" + db, "ssQ7"},
+      {"postgresql://" + server.role() + "@" + hostPort + "/" + db + "?PASSWORD=Upper7Secret", "Upper7Secret"},
+      {"postgresql://" + server.role() + "@" + hostPort + "/" + db + "?password%20=Spaced7Secret", "Spaced7Secret"},
+      {"host=" + server.host() + " password='unended Quote7Secret", "Quote7Secret"},
+      {"host=" + server.host() + " PASSWORD=Caps7Secret", "Caps7Secret"},
+      {" postgresql://" + server.role() + ":Lead7Secret@" + hostPort + "/" + db, "Lead7Secret"},
+      {"ship host=db password=Loose7Secret", "Loose7Secret"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"set", "CLPP_1=1"},
+                                                    std::vector<std::string>{"show"}}) {
+      SCOPED_TRACE(c.target + " " + command[0]);
+      CorvantSpace::testing::TempDir cwd;
+      std::vector<std::string> args = {"--db", c.target};
+      args.insert(args.end(), command.begin(), command.end());
+      ToolRun refused = runTool(args, cwd.path());
+      EXPECT_NE(refused.status, 0) << describe(refused);
+      EXPECT_EQ(refused.out.find(c.secret), std::string::npos) << describe(refused);
+      EXPECT_EQ(refused.err.find(c.secret), std::string::npos) << describe(refused);
+      EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << "a file was made: " << describe(refused);
+    }
+  }
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "77.5");
 }
