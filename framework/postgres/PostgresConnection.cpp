@@ -255,7 +255,8 @@ ResultMsg PostgresConnection::execute(const char* sql, const std::string& action
 
 ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, const std::string& sql,
                                   const PostgresParameters& parameters, PostgresResult& rows,
-                                  std::size_t& commandsDone, const std::string& action) {
+                                  std::size_t& commandsDone, const std::string& action,
+                                  const std::string& aroundSql, PostgresResult* around) {
   commandsDone = 0;
   rows.reset();
   PGconn* connection = m_connection.get();
@@ -265,7 +266,11 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
   const int* lengths = parameters.lengths.data();
   const int* formats = parameters.formats.data();
 
-  if (commands.empty() && querying) {
+  if (around) {
+    around[0].reset();
+    around[1].reset();
+  }
+  if (commands.empty() && querying && !around) {
     PostgresResult result(PQexecParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0));
     if (result && succeeded(result.get())) {
       rows = std::move(result);
@@ -280,9 +285,14 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
   for (const PostgresCommand& command : commands) {
     sent = sent && PQsendQueryParams(connection, command.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
   }
+  auto sendAround = [&] {
+    if (around) sent = sent && PQsendQueryParams(connection, aroundSql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  };
+  sendAround();
   if (querying) {
     sent = sent && PQsendQueryParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0);
   }
+  sendAround();
   sent = sent && PQpipelineSync(connection);
   if (!sent) {
     ResultMsg failed = failure(action, nullptr);
@@ -312,6 +322,14 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
       failed = failure(what, result.get());
     }
   };
+  auto takeAround = [&](PostgresResult& into) {
+    PostgresResult result = next();
+    if (result && succeeded(result.get())) {
+      if (failed.ok()) into = std::move(result);
+    } else {
+      note(result, action);
+    }
+  };
   for (const PostgresCommand& command : commands) {
     PostgresResult result = next();
     if (result && succeeded(result.get())) {
@@ -320,6 +338,7 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
       note(result, command.action);
     }
   }
+  if (around) takeAround(around[0]);
   if (querying) {
     PostgresResult result = next();
     if (result && succeeded(result.get())) {
@@ -328,12 +347,19 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
       note(result, action);
     }
   }
+  if (around) takeAround(around[1]);
   PostgresResult sync = next();
   if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) {
     if (failed.ok()) failed = lost() ? lostFailure(action) : failure(action, sync.get());
   }
   PQexitPipelineMode(connection);
-  if (!failed.ok()) rows.reset();
+  if (!failed.ok()) {
+    rows.reset();
+    if (around) {
+      around[0].reset();
+      around[1].reset();
+    }
+  }
   return failed;
 }
 

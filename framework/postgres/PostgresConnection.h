@@ -84,9 +84,13 @@ class PostgresConnection {
   // the commands alone. `commandsDone` counts the commands that succeeded.
   // The query's rows are left in `rows`. A failure of a command is
   // answered with its action, one of the query with `action`.
+  // With `around`, the statement `aroundSql` (no parameters) goes right
+  // before and right after the query in the same round trip, its rows left
+  // in around[0] and around[1].
   ResultMsg run(const std::vector<PostgresCommand>& commands, const std::string& sql,
                 const PostgresParameters& parameters, PostgresResult& rows, std::size_t& commandsDone,
-                const std::string& action);
+                const std::string& action, const std::string& aroundSql = std::string(),
+                PostgresResult* around = nullptr);
   // Runs `sql` (several statements, no parameters) by the simple protocol
   // in one round trip; `expectedStatus`, when given, must be the command
   // tag of its last statement (COMMIT answers ROLLBACK when the

@@ -198,7 +198,8 @@ ResultMsg PostgresStore::requireOpen() const {
 }
 
 ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
-                               const std::string& action) {
+                               const std::string& action, const std::string& aroundSql,
+                               PostgresResult* around) {
   const bool retryable = !serverTransactionOpen();
   for (int attempt = 0;; ++attempt) {
     if (m_connection.lost()) {
@@ -215,7 +216,7 @@ ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters&
       m_resolved.clear();
     }
     std::size_t done = 0;
-    ResultMsg result = m_connection.run(m_waiting, sql, parameters, rows, done, action);
+    ResultMsg result = m_connection.run(m_waiting, sql, parameters, rows, done, action, aroundSql, around);
     if (!result.ok() && m_connection.lost() && retryable && attempt == 0) {
       continue;  // nothing of it stayed on the server: again, on a new connection
     }
@@ -287,8 +288,16 @@ const char* relationKind(char relkind) {
   }
 }
 
-std::string valueAt(const PGresult* result, int column) {
-  return std::string(PQgetvalue(result, 0, column), static_cast<std::size_t>(PQgetlength(result, 0, column)));
+std::string valueAt(const PGresult* result, int row, int column) {
+  return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
+}
+
+std::string valueAt(const PGresult* result, int column) { return valueAt(result, 0, column); }
+
+// The count in the one row of `result`; -1 when there is none.
+long long countIn(const PGresult* result) {
+  if (!result || PQntuples(result) != 1 || PQgetisnull(result, 0, 0)) return -1;
+  return std::atoll(PQgetvalue(result, 0, 0));
 }
 
 }  // namespace
@@ -338,6 +347,7 @@ ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTa
     entry.qualified = quotedIdentifier(schema) + "." + quoted;
     entry.lock = postgres_sql::takeWriteLock(literal);
   }
+  entry.rowsWritten = postgres_sql::rowsWrittenInTransaction(m_connection.literal(entry.qualified));
   resolved = &entry;
   if (exists) tableSeen(table);
   return checked;
@@ -426,13 +436,17 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
       m_parameters.add(m_idText.c_str(), static_cast<int>(m_idText.size()), 0);
     }
     for (int i = 0; i < row.columnCount; ++i) addValueParameter(m_parameters, row.columnTypes[i], row.columnValues[i]);
+    // The server's count of the table's rows written in the transaction,
+    // right before and right after the statement, in its round trip: the
+    // statement's own count leaves out what triggers and rules did.
     PostgresResult rows;
-    ResultMsg saved = query(texts.insert[isNew ? 1 : 0], m_parameters, rows, action);
+    PostgresResult written[2];
+    ResultMsg saved = query(texts.insert[isNew ? 1 : 0], m_parameters, rows, action, resolved->rowsWritten, written);
     if (!saved.ok()) return saved;
     tableSeen(row.tableName);
-    // The server's count of the rows the statement changed.
-    const char* count = PQcmdTuples(rows.get());
-    changedRows = count && *count ? std::atoll(count) : -1;
+    const long long before = countIn(written[0].get());
+    const long long after = countIn(written[1].get());
+    changedRows = before < 0 || after < 0 ? -1 : after - before;
     if (isNew && changedRows > 0) {
       if (PQntuples(rows.get()) != 1) {
         return ResultMsg{ResultCode::kError, action + ": the server gave no new id: " + m_connection.description()};
@@ -454,6 +468,18 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
   ResultMsg result = m_depth.active() ? save() : runInTransaction(save);
   if (result.ok()) id = newId;
   return result;
+}
+
+std::vector<std::string> PostgresStore::triggersOn(const std::string& table) {
+  std::vector<std::string> names;
+  const auto found = m_resolved.find(table);
+  if (!m_connection.isOpen() || found == m_resolved.end() || !m_transactionFailure.ok()) return names;
+  PostgresParameters parameters;
+  parameters.add(found->second.qualified.c_str(), static_cast<int>(found->second.qualified.size()), 0);
+  PostgresResult rows;
+  if (!query(postgres_sql::kTriggersOn, parameters, rows, "cannot read the triggers").ok()) return names;
+  for (int r = 0; r < PQntuples(rows.get()); ++r) names.push_back(valueAt(rows.get(), r, 0));
+  return names;
 }
 
 ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {

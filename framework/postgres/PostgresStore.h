@@ -46,6 +46,7 @@ class PostgresStore final : public Store {
   void setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
+  std::vector<std::string> triggersOn(const std::string& table) override;
   // One row read (LIMIT 1); a first row whose id a record cannot carry (0;
   // one beyond 32 bits in a table another program made with a wider id) is
   // moved to the lowest free id from 1, as on SQLite.
@@ -60,8 +61,11 @@ class PostgresStore final : public Store {
   // Runs `sql` with `parameters` after the waiting commands, in one round
   // trip. A connection found lost, or lost on the way, while no transaction
   // is open on the server, is made again once and the round trip repeated.
+  // With `around`, `aroundSql` goes right before and after it in the same
+  // round trip (PostgresConnection::run).
   ResultMsg query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
-                  const std::string& action);
+                  const std::string& action, const std::string& aroundSql = std::string(),
+                  PostgresResult* around = nullptr);
   // Whether a transaction of this store is open on the server.
   bool serverTransactionOpen() const { return !m_levels.empty() && m_levels.front().opened; }
   // What this connection knows of a table's name.
@@ -69,7 +73,9 @@ class PostgresStore final : public Store {
     std::string schema;
     std::string qualified;  // "schema"."table", as the statements name it
     std::string lock;       // the write lock of its schema
+    std::string rowsWritten;  // the count of its rows written in the open transaction
   };
+
   // Resolves `table` (again when it is not known to exist), and tells
   // whether it exists. Refuses a name that resolves to anything but a
   // plain table of a schema of the database.

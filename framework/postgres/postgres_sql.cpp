@@ -48,6 +48,13 @@ std::string transactionLockTimeout(int lockTimeoutMs) {
   return "SET LOCAL lock_timeout = " + std::to_string(lockTimeoutMs > 0 ? lockTimeoutMs : 1);
 }
 
+std::string rowsWrittenInTransaction(const std::string& tableLiteral) {
+  const std::string table = "(" + tableLiteral + "::regclass)";
+  return "SELECT pg_catalog.pg_stat_get_xact_tuples_inserted" + table +
+         " + pg_catalog.pg_stat_get_xact_tuples_updated" + table + " + pg_catalog.pg_stat_get_xact_tuples_deleted" +
+         table;
+}
+
 std::string takeWriteLock(const std::string& schemaLiteral) {
   return "SELECT pg_catalog.pg_advisory_xact_lock(1131377270, pg_catalog.hashtext(" + schemaLiteral + "))";
 }

@@ -33,7 +33,7 @@ std::string takeWriteLock(const std::string& schemaLiteral);
 // search path. One row: the schema that holds it, or that a new table
 // would be made in (the first of the search path; NULL when none of its
 // schemas exists); its relkind and relpersistence (NULL when there is no
-// such relation); whether that schema is a temporary one; and the search
+// such relation); whether that schema is a temporary one; the search
 // path, for messages.
 constexpr const char* kResolveTable =
     "SELECT s.nspname, c.relkind, c.relpersistence, "
@@ -43,6 +43,14 @@ constexpr const char* kResolveTable =
     "LEFT JOIN pg_catalog.pg_class c ON c.oid = r.oid "
     "LEFT JOIN pg_catalog.pg_namespace s ON s.oid = COALESCE(c.relnamespace, "
     "(SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = pg_catalog.current_schema()))";
+
+// The rows inserted, updated and deleted in a table (`tableLiteral`, its
+// qualified name as a string literal) by the open transaction so far, as
+// the server counts them: the writes of triggers and rules included.
+std::string rowsWrittenInTransaction(const std::string& tableLiteral);
+// ?1 a table's qualified name: the names of its own triggers.
+constexpr const char* kTriggersOn =
+    "SELECT tgname FROM pg_catalog.pg_trigger WHERE tgrelid = $1::regclass AND NOT tgisinternal ORDER BY tgname";
 
 // The session settings made on every connection: how long a lock is waited
 // for (0 would mean for ever, so 0 is made 1 ms), and reals written with
