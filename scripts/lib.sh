@@ -85,4 +85,7 @@ CORVANT_BUILD_PACKAGES=(
   # A real FUSE file system for the network file system tests (bindfs over
   # a temporary folder; fusermount3 unmounts it).
   bindfs fuse3
+  # The Python binding's tests (Debian's python3 with pytest) and the C#
+  # binding's (compiled with Mono's mcs, run under mono).
+  python3 python3-pytest mono-mcs mono-runtime
 )
