@@ -51,6 +51,31 @@ bool fileSizeOf(const std::string& path, std::uint64_t& size);
 // answer is true and a write that fails says why itself.
 bool folderIsWritable(const std::string& path);
 
+// Why this process may not write the file or folder at `path` (UTF-8), in
+// words: "" when it may (or cannot tell: Windows); "this user may not write
+// it" (EACCES, EPERM); "the medium is read-only" (EROFS); the system's
+// words for any other reason.
+std::string writeRefusal(const std::string& path);
+
+// What is at `path` (UTF-8), following symbolic links.
+enum class FileKind {
+  kMissing,    // nothing; `reason` says why when the folder is the cause
+  kRegular,    // a file
+  kDirectory,  // a folder
+  kOther,      // a FIFO, a device, a socket: `reason` names it
+  kUnknown,    // cannot be examined: `reason` says why
+};
+struct FileKindAnswer {
+  FileKind kind = FileKind::kUnknown;
+  std::string reason;
+};
+FileKindAnswer fileKindOf(const std::string& path);
+
+// Reads up to `size` bytes of the regular file at `path` (UTF-8) from
+// `offset` into `bytes` (fewer at its end); false when it cannot be opened
+// or read. Opens without blocking and reads nothing but a regular file.
+bool readFileBytes(const std::string& path, std::uint64_t offset, std::size_t size, std::string& bytes);
+
 // The folder part of `path`: "." for a bare name, the root for a name in
 // the root. POSIX: up to the last '/'; Windows: the last '\\' or '/', a
 // drive's root kept whole ("C:\\").

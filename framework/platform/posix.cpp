@@ -1,9 +1,12 @@
 // The framework's platform seam on POSIX systems: the module loader
 // (dlopen) and the kind of file system (statfs).
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
+
+#include <cstring>
 #if defined(__linux__)
 #include <sys/vfs.h>
 #endif
@@ -62,6 +65,62 @@ bool fileSizeOf(const std::string& path, std::uint64_t& size) {
 
 bool folderIsWritable(const std::string& path) {
   return ::faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::string writeRefusal(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return std::string();
+  const int error = errno;
+  if (error == EACCES || error == EPERM) return "this user may not write it";
+  if (error == EROFS) return "the medium is read-only";
+  return std::strerror(error);
+}
+
+FileKindAnswer fileKindOf(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    if (error == ENOENT) {
+      struct stat folder;
+      const std::string where = folderOf(path);
+      if (::stat(where.c_str(), &folder) != 0) {
+        return FileKindAnswer{FileKind::kMissing, errno == ENOENT ? "no such folder" : std::strerror(errno)};
+      }
+      if (!S_ISDIR(folder.st_mode)) return FileKindAnswer{FileKind::kMissing, "its folder is not a folder"};
+      return FileKindAnswer{FileKind::kMissing, std::string()};
+    }
+    if (error == ENOTDIR) return FileKindAnswer{FileKind::kMissing, "a part of its folder is not a folder"};
+    if (error == EACCES) return FileKindAnswer{FileKind::kUnknown, "permission denied"};
+    return FileKindAnswer{FileKind::kUnknown, std::strerror(error)};
+  }
+  if (S_ISREG(info.st_mode)) return FileKindAnswer{FileKind::kRegular, std::string()};
+  if (S_ISDIR(info.st_mode)) return FileKindAnswer{FileKind::kDirectory, "is a directory"};
+  if (S_ISFIFO(info.st_mode)) return FileKindAnswer{FileKind::kOther, "is a FIFO"};
+  if (S_ISCHR(info.st_mode)) return FileKindAnswer{FileKind::kOther, "is a character device"};
+  if (S_ISBLK(info.st_mode)) return FileKindAnswer{FileKind::kOther, "is a block device"};
+  if (S_ISSOCK(info.st_mode)) return FileKindAnswer{FileKind::kOther, "is a socket"};
+  return FileKindAnswer{FileKind::kOther, "is not a regular file"};
+}
+
+bool readFileBytes(const std::string& path, std::uint64_t offset, std::size_t size, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (read) {
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd, &bytes[done], size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) read = false;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return read;
 }
 
 std::string folderOf(const std::string& path) {

@@ -5,6 +5,8 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "framework/platform/file_system.h"
@@ -142,6 +144,50 @@ bool fileSizeOf(const std::string& path, std::uint64_t& size) {
 }
 
 bool folderIsWritable(const std::string& /*path*/) { return true; }
+
+std::string writeRefusal(const std::string& /*path*/) { return std::string(); }
+
+FileKindAnswer fileKindOf(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return FileKindAnswer{FileKind::kMissing, std::string()};
+    if (error == ERROR_PATH_NOT_FOUND) return FileKindAnswer{FileKind::kMissing, "no such folder"};
+    if (error == ERROR_ACCESS_DENIED) return FileKindAnswer{FileKind::kUnknown, "permission denied"};
+    return FileKindAnswer{FileKind::kUnknown, systemMessage(error)};
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKindAnswer{FileKind::kDirectory, "is a directory"};
+  return FileKindAnswer{FileKind::kRegular, std::string()};
+}
+
+bool readFileBytes(const std::string& path, std::uint64_t offset, std::size_t size, std::string& bytes) {
+  bytes.clear();
+  HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool read = GetFileType(file) == FILE_TYPE_DISK;
+  if (read) {
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+      OVERLAPPED at{};
+      const std::uint64_t position = offset + done;
+      at.Offset = static_cast<DWORD>(position & 0xffffffffu);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 20));
+      DWORD got = 0;
+      if (!ReadFile(file, &bytes[done], want, &got, &at)) {
+        read = GetLastError() == ERROR_HANDLE_EOF;
+        break;
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    bytes.resize(done);
+  }
+  CloseHandle(file);
+  return read;
+}
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");

@@ -11,6 +11,7 @@
 #include "common/ascii.h"
 #include "framework/ResultCodes.h"
 #include "framework/platform/file_system.h"
+#include "framework/sqlite/sqlite_file_forms.h"
 #include "framework/sqlite/sqlite_sql.h"
 
 namespace CorvantSpace {
@@ -19,9 +20,6 @@ namespace internal {
 void CloseSqliteDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 namespace {
-
-constexpr const char* kReadOnlyRemedy =
-    " cannot be written (the file, its folder or the medium is read-only, or this user may not write it)";
 
 // A path as a URI file name, for the parameters only a URI can carry.
 std::string uriOf(const std::string& path) {
@@ -52,34 +50,50 @@ bool fileAccess(const std::string& path, int how) {
   return vfs && vfs->xAccess(vfs, path.c_str(), how, &yes) == SQLITE_OK && yes != 0;
 }
 
-// SQLite takes a file shorter than its header for an empty database (its
-// VFS even reports a one-byte file as empty), and would write a database
-// over it: a file that is not empty must hold at least one page of the
-// smallest size and begin with the database header. A file with a rollback
-// journal or a log beside it is SQLite's to judge: after a crash or a power
-// cut its first page may be half written, and SQLite puts it right from the
-// journal or reads it from the log.
-// `name` is the file's name in UTF-8, `path` the host's text for the
-// message.
-ResultMsg checkHeader(sqlite3* db, const std::string& name, const std::string& path) {
+// What is at `name` (UTF-8; `path` the host's text for messages) before
+// SQLite is let near it: nothing (it is made), or a regular file that is
+// empty or begins with the database header. SQLite takes a file shorter
+// than its header for an empty database and would write one over it, and
+// it would apply a -journal or a -wal beside any file: so a file that is
+// not empty must hold at least one page of the smallest size and begin
+// with the header, read here without SQLite. Only when its first page is
+// being rewritten (a power cut in a checkpoint or in the first write of a
+// new file tears it) and a log or journal beside it proves that it holds
+// the page (see sqlite_file_forms.h) is the header left to SQLite.
+// FIFOs, devices and sockets are refused before anything opens them.
+ResultMsg checkFileBeforeOpening(const std::string& name, const std::string& path, bool& isWal) {
+  isWal = false;
+  const platform::FileKindAnswer what = platform::fileKindOf(name);
+  switch (what.kind) {
+    case platform::FileKind::kRegular:
+      break;
+    case platform::FileKind::kMissing:
+      if (what.reason.empty()) return ResultMsg{};
+      return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: " + what.reason + ": " + path};
+    case platform::FileKind::kDirectory:
+    case platform::FileKind::kOther:
+      return ResultMsg{ResultCode::kCannotOpen,
+                       "unable to open database file: " + path + " " + what.reason + ", not a database file"};
+    case platform::FileKind::kUnknown:
+      return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: " + what.reason + ": " + path};
+  }
   std::uint64_t size = 0;
   if (!platform::fileSizeOf(name, size) || size == 0) return ResultMsg{};
-  if (fileAccess(name + "-journal", SQLITE_ACCESS_EXISTS) || fileAccess(name + "-wal", SQLITE_ACCESS_EXISTS)) {
+  std::string head;
+  if (!platform::readFileBytes(name, 0, sqlite_files::kHeaderBytes, head)) {
+    return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: permission denied: " + path};
+  }
+  if (size >= sqlite_files::kSmallestPage && sqlite_files::beginsWithDatabaseHeader(head)) {
+    isWal = sqlite_files::headerSaysWal(head);
     return ResultMsg{};
   }
-  const ResultMsg notADatabase{ResultCode::kNotADatabase, "file is not a database: " + path};
-  if (size < 512) return notADatabase;
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-      !file->pMethods) {
+  if (size >= sqlite_files::kSmallestPage &&
+      ((fileAccess(name + "-wal", SQLITE_ACCESS_EXISTS) && sqlite_files::logRestoresFirstPage(name + "-wal", size)) ||
+       (fileAccess(name + "-journal", SQLITE_ACCESS_EXISTS) &&
+        sqlite_files::journalRestoresFirstPage(name + "-journal", size)))) {
     return ResultMsg{};
   }
-  static const char kHeader[16] = "SQLite format 3";  // with its NUL, 16 bytes
-  char head[16] = {};
-  if (file->pMethods->xRead(file, head, 16, 0) == SQLITE_OK && std::memcmp(head, kHeader, 16) == 0) {
-    return ResultMsg{};
-  }
-  return notADatabase;
+  return ResultMsg{ResultCode::kNotADatabase, "file is not a database: " + path};
 }
 
 // The first column of the first row of `sql`, lower case; "" when none.
@@ -118,11 +132,9 @@ ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const
   // A double-quoted name is always an identifier, never a string literal.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-
-  // Look at the file before SQLite does, then read the schema; neither
-  // writes, so a file that is not a database is left exactly as it was.
-  ResultMsg head = checkHeader(db.get(), m_file, path);
-  if (!head.ok()) return head;
+  // Reading the schema reads the file first (the busy handler waits for
+  // another program's write lock) and puts right a crashed writer's
+  // journal, or fails.
   const int step = sqlite3_exec(db.get(), sqlite_sql::kReadSchema, nullptr, nullptr, nullptr);
   if (step != SQLITE_OK) return fail(step);
   return ResultMsg{};
@@ -137,53 +149,98 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   // as the host did.
   m_file = platform::utf8FileName(path);
   const std::string& file = m_file;
+  auto failed = [this](ResultMsg answer) {
+    m_file.clear();
+    return answer;
+  };
+  bool isWal = false;
+  ResultMsg checked = checkFileBeforeOpening(file, path, isWal);
+  if (!checked.ok()) return failed(checked);
+
   SqliteHandle db;
-  std::string readOnly;
+  bool immutable = false;
   ResultMsg opened = openHandle(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, busyTimeoutMs, db);
-  if (!opened.ok() && opened.code != ResultCode::kNotADatabase && fileAccess(file, SQLITE_ACCESS_EXISTS)) {
-    // A file this user may read but not change, or one in WAL mode in a
-    // folder where the -shm index cannot be made: open it for reading. A
-    // WAL file without its index can be read only as a file nobody
-    // changes, which holds when no -wal file beside it has changes.
-    ResultMsg reading = openHandle(file, SQLITE_OPEN_READONLY, path, busyTimeoutMs, db);
-    if (!reading.ok() && reading.code != ResultCode::kNotADatabase) {
+  if (!opened.ok()) {
+    const std::string folderRefusal = platform::writeRefusal(platform::folderOf(file));
+    if (isWal && !folderRefusal.empty() &&
+        (opened.code == ResultCode::kCannotOpen || opened.code == ResultCode::kReadOnly) &&
+        !fileAccess(file + "-shm", SQLITE_ACCESS_EXISTS)) {
+      // A file in WAL mode in a folder where its -shm index cannot be made
+      // (an archived project): without -wal, nothing but the file holds its
+      // data, and it is read as a file nobody changes, until the folder
+      // can be written or a -wal appears (see keepCurrent).
       if (fileAccess(file + "-wal", SQLITE_ACCESS_EXISTS)) {
-        reading = ResultMsg{ResultCode::kReadOnly,
-                            "cannot read " + path + ": it is in WAL mode with changes in its -wal file, and " +
-                                "its folder cannot be written, so the -shm index cannot be made beside it: " +
-                                "copy the project into a folder that can be written"};
-      } else if (file.compare(0, 2, "//") != 0) {
-        reading = openHandle(uriOf(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path,
-                             busyTimeoutMs, db);
+        return failed(ResultMsg{ResultCode::kReadOnly,
+                                "cannot read " + path + ": it is in WAL mode with changes in its -wal file, and " +
+                                    "its folder cannot be written (" + folderRefusal +
+                                    "), so the -shm index cannot be made beside it: copy the project into a "
+                                    "folder that can be written"});
+      }
+      if (file.compare(0, 2, "//") != 0) {
+        opened = openHandle(uriOf(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path,
+                            busyTimeoutMs, db);
+        immutable = opened.ok();
+      }
+    } else if (opened.code == ResultCode::kReadOnly || (opened.code == ResultCode::kCannotOpen &&
+                                                        fileAccess(file + "-journal", SQLITE_ACCESS_EXISTS))) {
+      if (fileAccess(file + "-journal", SQLITE_ACCESS_EXISTS)) {
+        const std::string refusal = platform::writeRefusal(file).empty() ? folderRefusal : platform::writeRefusal(file);
+        opened = ResultMsg{ResultCode::kReadOnly,
+                           "cannot read " + path + ": another program's write to it was cut off, and its " +
+                               "-journal must be rolled back before the file can be read, which needs the right " +
+                               "to write the file and its folder (" + (refusal.empty() ? "not here" : refusal) +
+                               "): someone who may write the folder must open it once"};
+      }
+    } else if (opened.code == ResultCode::kBusy) {
+      opened.msg = "cannot read " + path + ": another program is writing it and did not finish within the " +
+                   std::to_string(m_busyTimeoutMs) + " ms it was waited for (" + opened.msg + ")";
+    } else if (opened.code == ResultCode::kCannotOpen) {
+      const platform::FileKindAnswer what = platform::fileKindOf(file);
+      if (what.kind == platform::FileKind::kMissing && !folderRefusal.empty()) {
+        opened.msg = "unable to open database file: its folder cannot be written (" + folderRefusal +
+                     "), so the file cannot be made: " + path;
+      } else if (!what.reason.empty()) {
+        opened.msg = "unable to open database file: " + what.reason + ": " + path;
       }
     }
-    if (reading.ok() || reading.code == ResultCode::kNotADatabase || reading.code == ResultCode::kReadOnly) {
-      opened = reading;
-      readOnly = path + kReadOnlyRemedy;
-    }
   }
-  if (!opened.ok()) {
-    m_file.clear();
-    return opened;
-  }
-  if (readOnly.empty() &&
-      (sqlite3_db_readonly(db.get(), "main") == 1 ||
-       !platform::folderIsWritable(file))) {
-    readOnly = path + kReadOnlyRemedy;
+  if (!opened.ok()) return failed(opened);
+  std::string readOnly;
+  if (immutable || sqlite3_db_readonly(db.get(), "main") == 1) {
+    // SQLite opens a file it may not write for reading; the reason is asked
+    // of the system, for what it is.
+    const std::string refusal = platform::writeRefusal(file);
+    readOnly = path + " cannot be written (" +
+               (refusal.empty() ? platform::writeRefusal(platform::folderOf(file)) : refusal) + ")";
+  } else {
+    const std::string refusal = platform::writeRefusal(platform::folderOf(file));
+    if (!refusal.empty()) readOnly = path + " cannot be written (its folder: " + refusal + ")";
   }
   m_readOnlyReason = readOnly;
+  m_immutable = immutable;
   m_path = path;
   ResultMsg journal = chooseJournal(db.get(), path);
   if (!journal.ok()) {
     m_readOnlyReason.clear();
     m_sharedFileSystem.clear();
     m_pendingJournal = nullptr;
+    m_immutable = false;
     m_path.clear();
-    m_file.clear();
-    return journal;
+    return failed(journal);
   }
+  // A -wal left with changes in it is left as it is when this connection
+  // only reads: closing would otherwise copy it into the file and delete
+  // it (see noteCommitted).
+  std::uint64_t logSize = 0;
+  m_keepsLog = platform::fileSizeOf(file + "-wal", logSize) && logSize > 0;
+  if (m_keepsLog) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   m_db = std::move(db);
   return ResultMsg{};
+}
+
+bool SqliteConnection::readsAStaleCopy() const {
+  if (!m_immutable) return false;
+  return platform::writeRefusal(platform::folderOf(m_file)).empty() || fileAccess(m_file + "-wal", SQLITE_ACCESS_EXISTS);
 }
 
 ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) {
@@ -197,10 +254,13 @@ ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) 
   }
   if (!where.shared) {
     // WAL lets readers and one writer of several processes share the file;
-    // synchronous=NORMAL keeps every commit across a process crash. The
-    // switch writes the file, so it waits for the first write.
+    // synchronous=NORMAL keeps every commit across a process crash.
+    // The switch writes the file, so it waits until a first write has been
+    // committed (a write refused, or rolled back, leaves the file as it
+    // was); until then the rollback journal is synced at every commit.
     if (mode != "wal" && m_readOnlyReason.empty()) m_pendingJournal = sqlite_sql::kJournalWal;
-    rc = sqlite3_exec(db, sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, m_pendingJournal ? sqlite_sql::kSynchronousFull : sqlite_sql::kSynchronousNormal, nullptr,
+                      nullptr, nullptr);
   } else {
     // WAL's index is shared memory, which the computers sharing a network
     // file system do not share: the rollback journal there, synced at
@@ -234,12 +294,17 @@ ResultMsg SqliteConnection::prepareToWrite() {
                      "cannot write " + m_path + ": the database file was deleted, renamed or moved since it "
                      "was opened; nothing was saved: open it again where it now is"};
   }
-  if (m_pendingJournal) {
-    ResultMsg switched = switchJournal();
-    if (!switched.ok()) return switched;
-    m_pendingJournal = nullptr;
-  }
   return ResultMsg{};
+}
+
+void SqliteConnection::noteCommitted() {
+  if (m_keepsLog) {
+    // This connection has written: closing it tidies the log as any
+    // writer's close does.
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    m_keepsLog = false;
+  }
+  if (m_pendingJournal && switchJournal().ok()) m_pendingJournal = nullptr;
 }
 
 ResultMsg SqliteConnection::switchJournal() {
@@ -258,7 +323,10 @@ ResultMsg SqliteConnection::switchJournal() {
     if (rc == SQLITE_OK) pragmaText(m_db.get(), m_pendingJournal, rc);
     // The answer names the switch's own error, before the restore runs.
     ResultMsg switched = rc == SQLITE_OK ? ResultMsg{} : failure("cannot switch the file to WAL mode");
-    const int restored = sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr);
+    // Until the switch is made, the rollback journal stays synced at every
+    // commit.
+    const int restored =
+        switched.ok() ? sqlite3_exec(m_db.get(), sqlite_sql::kSynchronousNormal, nullptr, nullptr, nullptr) : SQLITE_OK;
     const auto now = std::chrono::steady_clock::now();
     if (switched.code == ResultCode::kBusy && now < deadline) {
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
@@ -279,6 +347,8 @@ void SqliteConnection::close() {
   m_sharedFileSystem.clear();
   m_readOnlyReason.clear();
   m_pendingJournal = nullptr;
+  m_immutable = false;
+  m_keepsLog = false;
 }
 
 void SqliteConnection::setBusyTimeout(int milliseconds) {

@@ -27,25 +27,53 @@ class SqliteConnection {
   // quoted names always identifiers. `path` is the host's narrow text:
   // SQLite and the system are given platform::utf8FileName(path) (on
   // Windows the ANSI code page's text in UTF-8), and messages name the file
-  // as `path` does. Opening writes nothing to an existing
-  // file: a file that is not empty and not a database (of any size) fails
-  // with ResultCode::kNotADatabase and is left exactly as it was; a file
-  // that cannot be written (the file, its folder, the medium, or this user's
-  // rights) is opened for reading, and writes then fail (see
-  // prepareToWrite). On a local disk the file is kept in WAL mode with
-  // synchronous=NORMAL, switched to it at the first write. On a network or
-  // FUSE file system, where WAL would need every user on one computer, it
-  // uses the rollback journal (DELETE) with synchronous=FULL: a file found
-  // in WAL mode there is switched at once when no other program has it
-  // open, and refused (ResultCode::kBusy) when one has. Closes what was
-  // open before; on failure nothing is open.
+  // as `path` does. Opening writes nothing to an existing file, and what is
+  // not a regular file (a folder, a FIFO, a device, a socket) is refused
+  // (ResultCode::kCannotOpen, with what it is) before anything opens it.
+  // A file that is not empty and not a database (of any size) fails with
+  // ResultCode::kNotADatabase and is left exactly as it was, whatever lies
+  // beside it: a -wal or -journal is applied only to a file that begins
+  // with the database header, or whose first page it holds (a power cut
+  // tore that page; see sqlite_file_forms.h).
+  //
+  // The file is opened for reading and writing; SQLite opens it for reading
+  // only when the system refuses to let it be written (this user, a
+  // read-only medium), and the reason is then asked of the system; a folder
+  // that cannot be written also makes the project read-only (a journal or
+  // log cannot be made). Writes then fail (see prepareToWrite). The open
+  // reads the schema, so it answers what the file's state is: another
+  // program's write lock held past the busy timeout is ResultCode::kBusy; a
+  // full disk kFull; an I/O error 10; a crashed writer's journal that this
+  // user cannot roll back is kReadOnly, saying that someone who may write
+  // the folder must open it once - never a read past the journal. Only a
+  // file in WAL mode whose folder cannot be written and that has no -shm
+  // and no -wal beside it (an archived project) is read as immutable, until
+  // readsAStaleCopy says otherwise.
+  //
+  // On a local disk the file is kept in WAL mode with synchronous=NORMAL,
+  // switched to it after its first committed write (noteCommitted), the
+  // rollback journal synced (FULL) until then. On a network or FUSE file
+  // system, where WAL would need every user on one computer, it uses the
+  // rollback journal (DELETE) with synchronous=FULL: a file found in WAL
+  // mode there is switched at once when no other program has it open, and
+  // refused (ResultCode::kBusy) when one has. A -wal with changes found at
+  // the open is left as it is by a connection that only reads. Closes what
+  // was open before; on failure nothing is open.
   ResultMsg open(const std::string& path, int busyTimeoutMs);
   // To be called before a write transaction or a write outside one: the
   // answer is a failure when the file cannot be written (ResultCode::
-  // kReadOnly, "... is read-only ...") or was deleted, renamed or moved
-  // since it was opened (ResultCode::kReadOnly, "... was deleted or moved
-  // ..."); on the first write it switches a local file to WAL mode.
+  // kReadOnly, "attempt to write a read-only project: ...") or was deleted,
+  // renamed or moved since it was opened (ResultCode::kReadOnly, "... was
+  // deleted or moved ..."). Writes nothing.
   ResultMsg prepareToWrite();
+  // To be called after a write was committed: switches a local file to WAL
+  // mode the first time (a switch that cannot be made now is tried after
+  // the next commit), and lets closing tidy the log.
+  void noteCommitted();
+  // Whether the connection reads the file as immutable although that no
+  // longer holds (its folder can now be written, or a -wal appeared): the
+  // store then opens the file again.
+  bool readsAStaleCopy() const;
   // The network or FUSE file system the open file lives on ("NFS", "SMB",
   // "FUSE", "network drive", ...), or "" on a local disk.
   const std::string& sharedFileSystem() const { return m_sharedFileSystem; }
@@ -81,8 +109,12 @@ class SqliteConnection {
   std::string m_sharedFileSystem;
   // Why the file cannot be written; "" when it can.
   std::string m_readOnlyReason;
-  // The journal mode to set before the first write ("" when none).
+  // The journal mode to set after the first committed write (null when none).
   const char* m_pendingJournal = nullptr;
+  // Opened as immutable (see open).
+  bool m_immutable = false;
+  // Closing must not copy the -wal into the file (nothing written yet).
+  bool m_keepsLog = false;
   int m_busyTimeoutMs = 0;
 };
 

@@ -52,9 +52,18 @@ void SqliteStore::setBusyTimeout(int milliseconds) {
   m_connection.setBusyTimeout(m_busyTimeoutMs);
 }
 
-ResultMsg SqliteStore::requireOpen() const {
-  if (m_connection.isOpen()) return ResultMsg{};
-  return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+ResultMsg SqliteStore::requireOpen() {
+  if (!m_connection.isOpen()) return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+  if (!m_depth.active() && m_connection.readsAStaleCopy()) {
+    // Read as immutable while that held; now another program may change
+    // the file, so it is read as any file is.
+    const std::string path = m_connection.path();
+    m_save.forgetStatements();
+    m_reads.forgetStatements();
+    forgetKnownTable();
+    return m_connection.open(path, m_busyTimeoutMs);
+  }
+  return ResultMsg{};
 }
 
 ResultMsg SqliteStore::runInTransaction(const std::function<ResultMsg()>& body) {
@@ -321,6 +330,7 @@ ResultMsg SqliteStore::deleteRows(const std::string& table, const int* id) {
   SqliteStatementUse use(statement);
   if (id) sqlite3_bind_int64(statement, 1, *id);
   if (sqlite3_step(statement) != SQLITE_DONE) return m_connection.failure(action);
+  if (!m_depth.active()) m_connection.noteCommitted();
   return ResultMsg{};
 }
 

@@ -35,7 +35,9 @@ class SqliteStore final : public Store {
                        const RowSink& sink) override;
 
  private:
-  ResultMsg requireOpen() const;
+  // A failure when nothing is open; reopens a copy read as immutable that
+  // no longer may be (SqliteConnection::readsAStaleCopy).
+  ResultMsg requireOpen();
   ResultMsg tableExists(const std::string& table, bool& exists);
 
   // The statements that save rows of one shape (table, column names and

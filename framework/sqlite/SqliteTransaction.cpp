@@ -30,6 +30,7 @@ ResultMsg SqliteTransaction::commit() {
   }
   m_depth.leave();
   m_open = false;
+  if (!m_savepoint) m_connection.noteCommitted();
   return committed;
 }
 

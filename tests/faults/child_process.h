@@ -4,10 +4,13 @@
 #define CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,6 +107,46 @@ inline ChildOutcome runInChild(const std::function<void(ChildReport&)>& body) {
     }
   }
   return outcome;
+}
+
+// Permissions do not bind root: a child that must be bound by them drops to
+// the user "nobody" first when this process runs as root.
+struct Unprivileged {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool needed = false;
+};
+
+inline Unprivileged unprivilegedUser() {
+  Unprivileged who;
+  who.needed = geteuid() == 0;
+  if (who.needed) {
+    const passwd* nobody = getpwnam("nobody");
+    who.uid = nobody ? nobody->pw_uid : 65534;
+    who.gid = nobody ? nobody->pw_gid : 65534;
+  }
+  return who;
+}
+
+// In the child: drops to `who` when needed; false, with the child's test
+// skipped and the reason, when it cannot.
+inline bool dropPrivileges(const Unprivileged& who, ChildReport& report) {
+  if (who.needed && (setgid(who.gid) != 0 || setuid(who.uid) != 0)) {
+    report.skip(std::string("running as root and cannot drop to nobody: ") + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Makes `folder` and `file` in it (`parent` the folder above) the project
+// of `who`, so that a child dropped to that user is bound by their
+// permission bits; nothing when no drop is needed.
+inline void giveProjectTo(const Unprivileged& who, const std::string& parent, const std::string& folder,
+                          const std::string& file) {
+  if (!who.needed) return;
+  ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
+  ASSERT_EQ(chown(folder.c_str(), who.uid, who.gid), 0);
+  ASSERT_EQ(chown(file.c_str(), who.uid, who.gid), 0);
 }
 
 }  // namespace CorvantSpace::testing

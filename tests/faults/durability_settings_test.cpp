@@ -129,11 +129,13 @@ TEST_F(DurabilitySettings, WalWithCommitsUnsyncedAndCheckpointsSynced) {
 
   BasicDataDAO d;
   stampValues(d, 1);
-  ASSERT_TRUE(d.save(0).ok());  // creates the table: the first commit
+  ASSERT_TRUE(d.save(0).ok());  // creates the table: the first commit, after which the file goes to WAL
+  stampValues(d, 2);
+  ASSERT_TRUE(d.save(0).ok());  // starts the log, whose header is synced once
   g_walSyncs = 0;
   g_mainSyncs = 0;
   const int kSaves = 20;
-  for (int stamp = 2; stamp < 2 + kSaves; ++stamp) {
+  for (int stamp = 3; stamp < 3 + kSaves; ++stamp) {
     stampValues(d, stamp);
     ASSERT_TRUE(d.save(0).ok());
   }
@@ -148,7 +150,7 @@ TEST_F(DurabilitySettings, WalWithCommitsUnsyncedAndCheckpointsSynced) {
   // would sync nothing at all).
   ASSERT_TRUE(idm().close().ok());
   EXPECT_GT(g_walSyncs.load() + g_mainSyncs.load(), 0) << "the checkpoint synced nothing: synchronous is OFF";
-  EXPECT_EQ(inspect(path).stamp, 1 + kSaves);
+  EXPECT_EQ(inspect(path).stamp, 2 + kSaves);
 }
 
 }  // namespace

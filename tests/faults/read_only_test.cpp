@@ -22,38 +22,9 @@ using namespace CorvantSpace::testing;
 
 namespace {
 
-struct Unprivileged {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  bool needed = false;
-};
-
-Unprivileged unprivilegedUser() {
-  Unprivileged who;
-  who.needed = geteuid() == 0;
-  if (who.needed) {
-    const passwd* nobody = getpwnam("nobody");
-    who.uid = nobody ? nobody->pw_uid : 65534;
-    who.gid = nobody ? nobody->pw_gid : 65534;
-  }
-  return who;
-}
-
-// Makes the folder with one saved row (stamp 1) and closes it.
-void prepare(const std::string& path) {
-  ASSERT_TRUE(idm().open(path).ok());
-  BasicDataDAO d;
-  stampValues(d, 1);
-  ASSERT_TRUE(d.save(0).ok());
-  idm().close();
-}
-
 // In the child: drop privileges when root, then open and try to save.
 void tryToSave(const std::string& path, const Unprivileged& who, ChildReport& report) {
-  if (who.needed && (setgid(who.gid) != 0 || setuid(who.uid) != 0)) {
-    report.skip(std::string("running as root and cannot drop to nobody: ") + std::strerror(errno));
-    return;
-  }
+  if (!dropPrivileges(who, report)) return;
   // A read-only project opens and reads; only writing is refused.
   ResultMsg opened = idm().open(path);
   if (!report.check(opened.ok(), "a read-only project does not open: " + opened.msg)) return;
@@ -91,7 +62,7 @@ void expectIntact(const std::string& path) {
 TEST(ReadOnly, FileWithoutWritePermission) {
   CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
-  prepare(path);
+  ASSERT_NO_FATAL_FAILURE(saveStampedRowAndClose(path));
   const Unprivileged who = unprivilegedUser();
   // The folder stays writable for the user; only the file is read-only.
   if (who.needed) {
@@ -116,14 +87,10 @@ TEST(ReadOnly, FolderWithoutWritePermission) {
     const std::string folder = dir.file("ship");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string path = folder + "/ship.db";
-    prepare(path);
+    ASSERT_NO_FATAL_FAILURE(saveStampedRowAndClose(path));
     ASSERT_EQ(RawDb(path).scalar(std::string("PRAGMA journal_mode=") + journal), journal);
     const Unprivileged who = unprivilegedUser();
-    if (who.needed) {
-      ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-      ASSERT_EQ(chown(folder.c_str(), who.uid, who.gid), 0);
-      ASSERT_EQ(chown(path.c_str(), who.uid, who.gid), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(giveProjectTo(who, dir.path(), folder, path));
     // The file itself stays writable, but no journal can be made beside it.
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
@@ -142,7 +109,7 @@ TEST(ReadOnly, FileAndFolderWithoutWritePermission) {
   const std::string folder = dir.file("archive");
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const std::string path = folder + "/ship.db";
-  prepare(path);
+  ASSERT_NO_FATAL_FAILURE(saveStampedRowAndClose(path));
   ASSERT_EQ(RawDb(path).scalar("PRAGMA journal_mode"), "wal");
   ASSERT_NE(access((path + "-shm").c_str(), F_OK), 0) << "the -shm index should be gone after close";
   const std::string before = CorvantSpace::testing::readFileBytes(path);
