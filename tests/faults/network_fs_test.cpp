@@ -179,10 +179,17 @@ TEST_F(NetworkFileSystem, ANewProjectUsesTheRollbackJournal) {
   idm().close();
   EXPECT_EQ(RawDb(source + "/ship.db").scalar("PRAGMA journal_mode"), "delete");
   EXPECT_EQ(inspect(point + "/ship.db").stamp, 2);
-  // The same file on the local disk is just a file there: WAL, NORMAL.
+  // The same file on the local disk is just a file there: WAL, NORMAL,
+  // switched to after its first write there (until then the rollback
+  // journal, synced at every commit).
   ASSERT_TRUE(openWatched(source + "/ship.db").ok());
   EXPECT_EQ(idm().sharedFileSystem(), "");
+  EXPECT_EQ(librarySynchronous(), "2") << "synchronous=FULL before the switch";
+  stampValues(d, 3);
+  ASSERT_TRUE(d.save(0).ok());
   EXPECT_EQ(librarySynchronous(), "1") << "synchronous=NORMAL";
+  idm().close();
+  EXPECT_EQ(RawDb(source + "/ship.db").scalar("PRAGMA journal_mode"), "wal");
 }
 
 TEST_F(NetworkFileSystem, AFileInWalModeIsConvertedWhenItIsTheOnlyUser) {
