@@ -89,3 +89,19 @@ CORVANT_BUILD_PACKAGES=(
   # binding's (compiled with Mono's mcs, run under mono).
   python3 python3-pytest mono-mcs mono-runtime
 )
+
+# What packaging needs beyond a build: the Debian packages and lintian, the
+# clean Debian root, the ABI tools, the Windows installer (msitools' wixl,
+# tested under Wine) and its zip.
+CORVANT_PACKAGING_PACKAGES=(
+  dpkg-dev debhelper lintian
+  mmdebstrap debian-archive-keyring
+  abigail-tools
+  msitools wine wine64 g++-mingw-w64-x86-64 zip
+)
+
+# corvant_project_version: the version that project(VERSION) of the top
+# CMakeLists.txt sets, the product's one version.
+corvant_project_version() {
+  sed -n '/^project(CorvantBasicData/,/)/s/^ *VERSION \([0-9][0-9.]*\).*/\1/p' "$CORVANT_ROOT/CMakeLists.txt"
+}
