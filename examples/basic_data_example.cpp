@@ -1,7 +1,12 @@
-// A small host: opens (or creates) an SQLite file, saves a ship's basic data,
-// reads it back and prints it.
+// A small host: opens (or creates) an SQLite file, reads the ship's basic
+// data, changes a few values and saves it, then prints what is stored.
 //
 //   basic_data_example [DATABASE]      (default: ship.db in the current folder)
+//
+// The read, the change and the save are one transaction: no other program's
+// write comes between them. The change starts from the stored record: a
+// save writes every one of the 44 values, so a freshly made record (all
+// zero) would replace every stored value with 0 but the ones it set.
 #include <cstdio>
 #include <memory>
 
@@ -12,37 +17,43 @@
 
 using namespace CorvantSpace;
 
+namespace {
+
+int failed(const ResultMsg& result) {
+  std::fprintf(stderr, "basic_data_example: %s\n", result.msg.c_str());
+  InstanceDataManager::instance()->close();
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "ship.db";
 
   ResultMsg opened = InstanceDataManager::instance()->open(path);
-  if (!opened.ok()) {
-    std::fprintf(stderr, "basic_data_example: %s\n", opened.msg.c_str());
-    return 1;
-  }
+  if (!opened.ok()) return failed(opened);
 
-  // Fill in a few values and save. The table keeps a single row: a later
-  // save rewrites it.
-  BasicDataDAO ship;
-  ship.CLPP_1 = 180.5;
-  ship.CMouldedBreadth_1 = 32.25;
-  ship.CMouldedDepth_1 = 18.6;
-  ship.CDesignDraught_1 = 11.2;
-  ship.CBlockCoefficient_1 = 0.82;
-  ship.CDesignSpeed_1 = 14.5;
-  ship.CBilgeKeel_1 = 1;
-  ResultMsg saved = ship.save(0);
-  if (!saved.ok()) {
-    std::fprintf(stderr, "basic_data_example: %s\n", saved.msg.c_str());
-    return 1;
-  }
+  ResultMsg changed = InstanceDataManager::instance()->runInTransaction([]() {
+    BasicDataDAO* found = nullptr;  // set only when something is stored
+    ResultMsg read = BasicDataDAO::FindAll(found);
+    if (!read.ok()) return read;
+    // The host owns what a finder hands out; nothing stored: a new record.
+    std::unique_ptr<BasicDataDAO> ship(found != nullptr ? found : new BasicDataDAO());
+    ship->CLPP_1 = 180.5;
+    ship->CMouldedBreadth_1 = 32.25;
+    ship->CDesignSpeed_1 = 14.5;
+    ship->CBilgeKeel_1 = 1;
+    return ship->save(0);  // the table keeps one row: the save rewrites it
+  });
+  if (!changed.ok()) return failed(changed);
 
-  // Read it back. The finder hands out a new record that we own.
   BasicDataDAO* found = nullptr;
   ResultMsg read = BasicDataDAO::FindAll(found);
   std::unique_ptr<BasicDataDAO> owned(found);
-  if (!read.ok() || !owned) {
-    std::fprintf(stderr, "basic_data_example: %s\n", read.ok() ? "nothing stored" : read.msg.c_str());
+  if (!read.ok()) return failed(read);
+  if (!owned) {
+    std::fprintf(stderr, "basic_data_example: nothing stored in %s\n", path);
+    InstanceDataManager::instance()->close();
     return 1;
   }
 

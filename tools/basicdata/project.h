@@ -10,7 +10,7 @@ namespace CorvantSpace {
 namespace tool {
 
 // The default database file, in the current folder.
-constexpr const char* kDefaultDatabase = "basicdata.db";
+constexpr const char* kDefaultDatabase = "ship.db";
 
 // Runs `run`, a run of `command`, as the command's needs say (Command.h)
 // and answers its exit status. The database is --db, else $BASICDATA_DB

@@ -39,6 +39,12 @@ foreach(entry IN LISTS names)
   run_tool(help help "${name}")
   roff_literal(help "${help}")
   string(APPEND commands ".SS ${name}\n.nf\n${help}.fi\n")
+  if(name STREQUAL "check")
+    # The rules that check runs, as 'basicdata rules' lists them.
+    run_tool(rules rules)
+    roff_literal(rules "${rules}")
+    string(APPEND commands ".PP\nThe rules:\n.nf\n${rules}.fi\n")
+  endif()
 endforeach()
 
 get_filename_component(folder "${OUTPUT}" DIRECTORY)

@@ -830,7 +830,7 @@ TEST(BasicdataCli, TheDatabaseIsDbThenTheEnvironmentThenTheCurrentFolder) {
   const std::string fromEnvironment = dir.file("environment.db");
   ToolRun result = runTool({"set", "CLPP_1=1"}, dir.path());
   EXPECT_EQ(result.status, 0) << describe(result);
-  EXPECT_TRUE(fs::exists(dir.file("basicdata.db")));
+  EXPECT_TRUE(fs::exists(dir.file("ship.db")));
   result = runTool({"set", "CLPP_1=2"}, dir.path(), {"BASICDATA_DB=" + fromEnvironment});
   EXPECT_EQ(result.status, 0) << describe(result);
   result = runTool({"--db", fromOption, "set", "CLPP_1=3"}, dir.path(), {"BASICDATA_DB=" + fromEnvironment});
@@ -1278,11 +1278,23 @@ TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
     EXPECT_NE(page.find(std::string(".SS ") + command + "\n"), std::string::npos) << command;
     EXPECT_NE(page.find(std::string("Usage: basicdata ") + command), std::string::npos) << command;
   }
-  // man itself reads it, when it is installed.
+  // man itself reads it, when it is installed: every exit status, and the
+  // rules of check under check.
   if (CorvantSpace::testing::onPath("man")) {
     const ToolRun shown = runProgram("man", {"-l", manPagePath()}, dir.path(), {"MANWIDTH=100", "MAN_KEEP_FORMATTING="});
     EXPECT_EQ(shown.status, 0) << describe(shown);
-    EXPECT_NE(shown.out.find("EXIT STATUS"), std::string::npos) << describe(shown);
+    const std::size_t exitStatus = shown.out.find("EXIT STATUS");
+    ASSERT_NE(exitStatus, std::string::npos) << describe(shown);
+    const std::string statuses = shown.out.substr(exitStatus, shown.out.find("\nENVIRONMENT", exitStatus) - exitStatus);
+    for (const char* status : {"\n       0      ", "\n       1      ", "\n       2      ", "\n       3      "}) {
+      EXPECT_NE(statuses.find(status), std::string::npos) << status << statuses;
+    }
+    const std::size_t check = shown.out.find("\n   check\n");
+    ASSERT_NE(check, std::string::npos) << shown.out;
+    for (const char* rule : {"draughts-within-depth (error)", "lengths-in-order (error)", "froude-number (warning)"}) {
+      const std::size_t at = shown.out.find(rule, check);
+      EXPECT_TRUE(at != std::string::npos && at < shown.out.find("\n   delete\n", check)) << rule;
+    }
   }
 }
 
