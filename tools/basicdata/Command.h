@@ -46,6 +46,8 @@ struct GlobalOptions {
   std::string database;  // --db
   bool databaseGiven = false;
   std::optional<int> timeoutMilliseconds;  // --timeout, as milliseconds
+  std::string project;                     // --project: a schema of the server's database
+  bool projectGiven = false;
 };
 
 // The project's database as the prologue hands it to a command.
@@ -55,13 +57,23 @@ struct Project {
   std::string path;
   std::string target;                    // what the framework opens (a URI with its password)
   bool onServer = false;                 // a database server, not a file
+  std::string projectName;               // --project, the schema on the server; "" when not given
   bool sharedFileSystemNoted = false;    // the network file system notice was considered
   std::unique_ptr<BasicDataDAO> stored;  // the stored record; null when none
   // Values of the stored row that the record cannot keep as they are (a
   // text, a NULL, a real in an integer column): another program wrote them,
   // and rewriting the row would replace them.
   std::vector<ForeignValue> foreign;
+  // A write that waited for another program's lock past the wait it was
+  // given, and the framework's answer: the command said nothing and
+  // answered kWriteStillBusy, so that it is tried again while the wait
+  // lasts (the transaction was rolled back, nothing was changed).
+  ResultMsg busyWrite;
 };
+
+// A command's answer after a write that stayed busy (Project::busyWrite);
+// never an exit status of the program.
+constexpr int kWriteStillBusy = -2;
 
 // One run of a command, holding the command's own options and arguments.
 class CommandRun {

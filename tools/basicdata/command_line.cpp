@@ -26,6 +26,7 @@ constexpr double kLongestWaitSeconds = 2147483.0;
 
 constexpr const char* kDatabaseOption = "--db";
 constexpr const char* kTimeoutOption = "--timeout";
+constexpr const char* kProjectOption = "--project";
 constexpr const char* kOptionsOfEveryCommand = "Options of every command";
 
 std::string versionText() {
@@ -66,6 +67,16 @@ void addProgramOptions(CLI::App& commandLine, GlobalOptions& options) {
           },
           "How long to wait for another program's write to the database (default 10)")
       ->type_name("SECONDS");
+  commandLine
+      .add_option_function<std::string>(
+          kProjectOption,
+          [&options](const std::string& name) {
+            options.project = name;
+            options.projectGiven = true;
+          },
+          "The project on a server: a schema of the database of --db (the same as the URI's "
+          "options=-csearch_path%3DNAME); refused when there is no such project")
+      ->type_name("NAME");
 }
 
 std::string exitStatusText() {
@@ -153,9 +164,11 @@ std::string overviewHelp() {
   for (const Command& command : commandTable()) commandLine.add_subcommand(command.name, command.summary)->group("Commands");
   commandLine.footer(
       "The database is --db FILE|URI, else the one named by BASICDATA_DB, else " + std::string(kDefaultDatabase) +
-      " in the\ncurrent folder; a file is created by the first set or import. A postgresql:// URI names a\n"
-      "PostgreSQL database (keep its password in ~/.pgpass or PGPASSWORD rather than on the\n"
-      "command line); no output shows a password. 'basicdata help COMMAND' describes a command.\n" +
+      " in the\ncurrent folder; a file is created by the first set or import. A postgresql:// URI, or a\n"
+      "libpq key/value string (host=... dbname=...), names a PostgreSQL database; --project NAME picks\n"
+      "one project (schema) of it. Keep the password in ~/.pgpass or PGPASSWORD: a password on the\n"
+      "command line is seen by every user of the computer in the list of processes (ps). No output\n"
+      "shows a password. 'basicdata help COMMAND' describes a command.\n" +
       exitStatusText());
   return commandLine.help();
 }
@@ -190,7 +203,8 @@ int readCommandLine(int argc, char** argv, GlobalOptions& options, const Command
                     std::unique_ptr<CommandRun>& run) {
   command = nullptr;
   run.reset();
-  const std::vector<std::string> programOptions = {kDatabaseOption, kTimeoutOption, "--help", "-h", "--version"};
+  const std::vector<std::string> programOptions = {kDatabaseOption, kTimeoutOption, kProjectOption, "--help", "-h",
+                                                   "--version"};
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view word = argv[i];
@@ -199,7 +213,7 @@ int readCommandLine(int argc, char** argv, GlobalOptions& options, const Command
     if (word == "--version") return printOrFail(versionText()) == kExitOk ? kExitOk : kExitFailure;
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
-    if (name != kDatabaseOption && name != kTimeoutOption) {
+    if (name != kDatabaseOption && name != kTimeoutOption && name != kProjectOption) {
       return fail(kExitBadInput, unknownOptionMessage(word, programOptions, ""));
     }
     std::string value;
@@ -208,12 +222,18 @@ int readCommandLine(int argc, char** argv, GlobalOptions& options, const Command
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      return fail(kExitBadInput, std::string(name) + (name == kDatabaseOption ? " needs a FILE|URI" : " needs SECONDS") +
+      return fail(kExitBadInput, std::string(name) +
+                                     (name == kDatabaseOption  ? " needs a FILE|URI"
+                                      : name == kProjectOption ? " needs a NAME"
+                                                               : " needs SECONDS") +
                                      " (see 'basicdata help')");
     }
     if (name == kDatabaseOption) {
       options.database = value;
       options.databaseGiven = true;
+    } else if (name == kProjectOption) {
+      options.project = value;
+      options.projectGiven = true;
     } else if (std::string error; !timeoutFrom(value, options.timeoutMilliseconds, error)) {
       return fail(kExitBadInput, error);
     }

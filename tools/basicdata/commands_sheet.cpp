@@ -81,7 +81,8 @@ class ReportRun : public CommandRun {
   void declare(CLI::App& commandLine) override {
     addOutputOption(commandLine, m_output, "Write to FILE (- or none: standard output)");
     commandLine
-        .add_option("--project", m_projectName, "The project's name on the sheet (default: the database's file name)")
+        .add_option("--title", m_projectName,
+                    "The project's name on the sheet (default: --project on a server, else the database's file name)")
         ->type_name("NAME");
   }
   int check(const Project& project) override { return refuseOutputOverDatabase(m_output, project); }
@@ -89,7 +90,9 @@ class ReportRun : public CommandRun {
     if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
     DataSheetHeading heading;
     heading.project =
-        m_projectName.empty() ? std::filesystem::path(project.path).stem().string() : m_projectName;
+        !m_projectName.empty()           ? m_projectName
+        : !project.projectName.empty() ? project.projectName
+                                       : std::filesystem::path(project.path).stem().string();
     heading.date = todaysDate();
     heading.database = project.path;
     return writeOutput(m_output, formatDataSheet(*project.stored, heading));

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
 #include "tools/basicdata/command_helpers.h"
 #include "tools/basicdata/commands.h"
@@ -20,8 +21,13 @@ namespace {
 
 // Saves `record` under the single-row rule; kExitOk, or kExitFailure after
 // giving the framework's message.
-int save(BasicDataDAO& record) {
+int save(BasicDataDAO& record, Project& project) {
   const ResultMsg result = record.save(0);
+  if (result.code == ResultCode::kBusy) {
+    // A row or table lock held past the wait: tried again by the prologue.
+    project.busyWrite = result;
+    return kWriteStillBusy;
+  }
   return result.ok() ? kExitOk : fail(kExitFailure, result.msg);
 }
 
@@ -96,7 +102,7 @@ class SetRun : public CommandRun {
     BasicDataDAO fresh;
     BasicDataDAO& record = project.stored ? *project.stored : fresh;
     for (const MemberValue& value : m_values) applyValue(record, value);
-    return save(record);
+    return save(record, project);
   }
 
  private:
@@ -158,7 +164,7 @@ class ImportRun : public CommandRun {
     BasicDataDAO record;
     if (m_partial && project.stored) record = *project.stored;
     for (const MemberValue& value : m_values) applyValue(record, value);
-    return save(record);
+    return save(record, project);
   }
 
  private:

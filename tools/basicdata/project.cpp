@@ -1,5 +1,6 @@
 #include "tools/basicdata/project.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
 #include "string_helper/StringHelper.h"
+#include "tools/basicdata/server_project.h"
 #include "tools/basicdata/stored_rows.h"
 #include "tools/basicdata/file_names.h"
 #include "tools/basicdata/shared_file_notice.h"
@@ -92,6 +94,20 @@ int resolveDatabase(const GlobalOptions& options, Project& project) {
     return fail(kExitBadInput, source + " " + path + ": file: URIs are not taken; give the file's path (./" + path +
                                    " for a file of that name)");
   }
+  if (options.projectGiven) {
+    std::string error;
+    if (!project.onServer) {
+      return fail(kExitBadInput, "--project picks a project on a server, and " + path +
+                                     " is a file; give the server with --db URI");
+    }
+    if (!isProjectName(options.project, error)) {
+      return fail(kExitBadInput, "--project " + quoteForMessage(options.project) + ": " + error);
+    }
+    std::string picked;
+    if (!targetWithProject(path, options.project, picked, error)) return fail(kExitBadInput, "--project: " + error);
+    path = picked;
+    project.projectName = options.project;
+  }
   // A server URI is shown as the framework shows it: its password masked.
   project.path = project.onServer ? InstanceDataManager::displayName(path) : path;
   project.target = path;
@@ -173,6 +189,10 @@ int tryCommand(const Command& command, CommandRun& run, Project& project, Result
     if (status != kExitOk) answer.code = ResultCode::kError;  // the command has said why
     return answer;
   });
+  if (ran && status == kWriteStillBusy) {
+    busy = project.busyWrite;
+    return kStillBusy;
+  }
   if (ran && status != kExitOk) return status;
   if (!result.ok()) {
     if (!ran && result.code == ResultCode::kBusy) {
@@ -214,17 +234,27 @@ int runCommand(const Command& command, CommandRun& run, const GlobalOptions& opt
     }
   }
 
-  // A busy database is waited for quietly for a second, then with a word
-  // about it, up to the whole wait.
+  // A busy database (a lock of another program's write, a row lock held
+  // on a server) is waited for quietly for a second, then with a word about
+  // it, and tried again until the whole wait is spent: each try waits at
+  // most for what is left of it.
   const int wait = options.timeoutMilliseconds.value_or(kDefaultWaitMilliseconds);
   const int quiet = wait < kQuietWaitMilliseconds ? wait : kQuietWaitMilliseconds;
+  const auto started = std::chrono::steady_clock::now();
   InstanceDataManager::instance()->setBusyTimeout(quiet);
   ResultMsg busy;
   int status = tryCommand(command, run, project, busy);
-  if (status == kStillBusy && wait > quiet) {
-    note("waiting for another program's write to " + project.path + " to end (up to " + secondsText(wait) +
-         ")...");
-    InstanceDataManager::instance()->setBusyTimeout(wait - quiet);
+  bool said = false;
+  while (status == kStillBusy) {
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    if (spent >= wait) break;
+    if (!said) {
+      said = true;
+      note("waiting for another program's write to " + project.path + " to end (up to " + secondsText(wait) +
+           ")...");
+    }
+    InstanceDataManager::instance()->setBusyTimeout(static_cast<int>(wait - spent));
     status = tryCommand(command, run, project, busy);
   }
   if (status == kStillBusy) {

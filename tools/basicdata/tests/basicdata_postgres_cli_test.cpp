@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
 #include "tests/test_support/TempDir.h"
 #include "tools/basicdata/tests/run_tool.h"
@@ -161,4 +164,65 @@ TEST(BasicdataOnAServer, KeyValueStringsCapitalSchemesAndMalformedTargets) {
     }
   }
   EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "77.5");
+}
+
+// Another client holding the row locked (SELECT ... FOR UPDATE): a set waits
+// for it as long as --timeout says, tries again until then, and succeeds
+// when the lock goes within that time; past it, exit 1 with "Nothing was
+// changed" and the row as it was.
+TEST(BasicdataOnAServer, ARowLockIsWaitedForAsLongAsTimeoutSays) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("rowlock");
+  const std::string uri = server.uri(db).text();
+  ASSERT_EQ(run({"--db", uri, "set", "CLPP_1=1"}, server.password()).status, 0);
+  CorvantSpace::testing::PgClient holder(server.uri(db).text());
+  ASSERT_EQ(holder.exec("BEGIN; SELECT * FROM \"T_BasicData_1\" FOR UPDATE"), "");
+  const auto started = std::chrono::steady_clock::now();
+  ToolRun refused = run({"--db", uri, "--timeout", "2.5", "set", "CLPP_1=2"}, server.password());
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(refused.status, 1) << describe(refused);
+  EXPECT_NE(refused.err.find("Nothing was changed"), std::string::npos) << describe(refused);
+  EXPECT_GE(waited, 2.5) << describe(refused);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "1");
+
+  // Let go after 2 s: a set with 10 s to wait gets the row.
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    holder.exec("ROLLBACK");
+  });
+  ASSERT_EQ(holder.exec("SELECT 1"), "");  // still in the transaction that holds the lock
+  ToolRun waitedFor = run({"--db", uri, "--timeout", "10", "set", "CLPP_1=3"}, server.password());
+  release.join();
+  EXPECT_EQ(waitedFor.status, 0) << describe(waitedFor);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "3");
+}
+
+// --project NAME picks a schema of the database; a project that does not
+// exist is refused like a missing file, and --project on a file is bad input.
+TEST(BasicdataOnAServer, ProjectPicksASchemaAndAMissingOneIsRefused) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("projects");
+  const std::string uri = server.uri(db).text();
+  ASSERT_TRUE(server.psql(db, "CREATE SCHEMA ship_4711 AUTHORIZATION " + server.role()));
+  ToolRun set = run({"--db", uri, "--project", "ship_4711", "set", "CLPP_1=120.5"}, server.password());
+  ASSERT_EQ(set.status, 0) << describe(set);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM ship_4711.\"T_BasicData_1\""), "120.5");
+  ToolRun get = run({"--db", uri, "get", "CLPP_1", "--project", "ship_4711"}, server.password());
+  EXPECT_EQ(get.status, 0) << describe(get);
+  EXPECT_EQ(get.out, "120.5\n");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"show"}, std::vector<std::string>{"set", "CLPP_1=1"}}) {
+    std::vector<std::string> args = {"--db", uri, "--project", "ship_4712"};
+    args.insert(args.end(), command.begin(), command.end());
+    ToolRun missing = run(args, server.password());
+    EXPECT_EQ(missing.status, 1) << describe(missing);
+    EXPECT_NE(missing.err.find("ship_4712"), std::string::npos) << describe(missing);
+  }
+  EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM pg_namespace WHERE nspname = 'ship_4712'"), "0");
+  EXPECT_EQ(run({"--db", "ship.db", "--project", "ship_4711", "show"}, server.password()).status, 2);
+  EXPECT_EQ(run({"--db", uri, "--project", "Ship 4711", "show"}, server.password()).status, 2);
+  EXPECT_EQ(run({"--db", uri + "?options=-csearch_path%3Dship_4711", "--project", "ship_4711", "show"},
+                server.password())
+                .status,
+            2);
 }

@@ -565,7 +565,7 @@ TEST(BasicdataSheet, ReportRendersInChromiumOnAtMostTwoA4PagesWithItsValuesAndWa
     ASSERT_TRUE(onPath(program)) << program << " is needed: scripts/test installs it";
   }
   Workspace ws;
-  ws.ok({"report", "-o", "sheet.html", "--project", "Bulk <185> & Co"});
+  ws.ok({"report", "-o", "sheet.html", "--title", "Bulk <185> & Co"});
   const std::string html = readFileBytes(ws.file("sheet.html"));
 
   // Self-contained: no address to load anything from, and a policy that
