@@ -17,7 +17,9 @@ endif()
 math(EXPR last "${count} - 1")
 
 # Per entry: its name, its result name (or ""), the base names of its
-# command's words (without .exe).
+# command's words (without .exe), leaving out the programs that only start
+# another one (Wine, a shell, CMake's script mode), which many entries share.
+set(launchers wine wine64 bash sh env cmake python3)
 set(programs "")
 foreach(i RANGE ${last})
   string(JSON name GET "${listing}" tests ${i} name)
@@ -30,7 +32,9 @@ foreach(i RANGE ${last})
       string(JSON word GET "${listing}" tests ${i} command ${w})
       get_filename_component(word "${word}" NAME)
       string(REGEX REPLACE "\\.exe$" "" word "${word}")
-      list(APPEND words "${word}")
+      if(NOT word IN_LIST launchers)
+        list(APPEND words "${word}")
+      endif()
     endforeach()
   endif()
   set(result "")
