@@ -94,7 +94,7 @@ CORVANT_BUILD_PACKAGES=(
 # clean Debian root, the ABI tools, the Windows installer (msitools' wixl,
 # tested under Wine) and its zip.
 CORVANT_PACKAGING_PACKAGES=(
-  dpkg-dev debhelper lintian
+  dpkg-dev debhelper dh-python lintian
   mmdebstrap debian-archive-keyring
   abigail-tools
   msitools wine wine64 g++-mingw-w64-x86-64 zip
