@@ -82,6 +82,9 @@ CORVANT_BUILD_PACKAGES=(
   # in headless Chromium (with a font to render their text in), whose PDF is
   # read with pdftotext and whose PNG the test decodes with zlib.
   chromium fonts-dejavu-core libxml2-utils poppler-utils zlib1g-dev
+  # The tool's CSV round trip through a spreadsheet: LibreOffice Calc,
+  # headless, set to German.
+  libreoffice-calc-nogui
   # A real FUSE file system for the network file system tests (bindfs over
   # a temporary folder; fusermount3 unmounts it).
   bindfs fuse3

@@ -36,6 +36,50 @@ void addLayoutOption(CLI::App& commandLine, std::optional<CsvLayout>& layout) {
       ->type_name("LAYOUT");
 }
 
+void addCsvOptions(CLI::App& commandLine, CsvOptions& options, bool writing) {
+  commandLine.add_option("--delimiter", options.delimiter, "CSV: the character between fields, ',' (the default) or ';'")
+      ->check(CLI::IsMember({",", ";"}))
+      ->type_name("CHAR");
+  commandLine.add_flag("--decimal-comma", options.decimalComma,
+                       "CSV: ',' as the decimal mark (1,5); needs --delimiter ';'");
+  commandLine
+      .add_option("--dialect", options.dialect,
+                  "CSV as a spreadsheet writes it: excel-de (';' between fields, decimal comma; German, French "
+                  "and most European settings)")
+      ->check(CLI::IsMember({"excel-de"}))
+      ->type_name("DIALECT");
+  if (writing) {
+    commandLine.add_flag("--no-units", options.noUnits,
+                         "CSV: leave out the units (the line under the header, or the unit column of --layout rows)");
+  }
+}
+
+int csvDialectOf(const CsvOptions& options, RecordFormat format, CsvDialect& dialect) {
+  const char* given = !options.delimiter.empty() ? "--delimiter"
+                      : options.decimalComma     ? "--decimal-comma"
+                      : !options.dialect.empty() ? "--dialect"
+                      : options.noUnits          ? "--no-units"
+                                                 : nullptr;
+  if (given != nullptr && format != RecordFormat::csv) {
+    return fail(kExitBadInput, std::string(given) + " is for CSV, not for " + formatName(format));
+  }
+  dialect = CsvDialect{};
+  if (!options.dialect.empty()) {
+    dialect = *csvDialectNamed(options.dialect);
+    if (!options.delimiter.empty() && options.delimiter.front() != dialect.delimiter) {
+      return fail(kExitBadInput, "--dialect " + options.dialect + " puts '" + std::string(1, dialect.delimiter) +
+                                     "' between fields, not '" + options.delimiter + "'");
+    }
+  }
+  if (!options.delimiter.empty()) dialect.delimiter = options.delimiter.front();
+  if (options.decimalComma) dialect.decimalComma = true;
+  if (dialect.decimalComma && dialect.delimiter == ',') {
+    return fail(kExitBadInput,
+                "--decimal-comma needs --delimiter ';': with ',' between fields a ',' in a number would part it");
+  }
+  return kExitOk;
+}
+
 void addOutputOption(CLI::App& commandLine, std::string& output, const std::string& description) {
   commandLine.add_option("-o,--output", output, description)->type_name("FILE");
 }

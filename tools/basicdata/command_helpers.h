@@ -9,6 +9,7 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "tools/basicdata/Command.h"
+#include "tools/basicdata/record_csv.h"
 #include "tools/basicdata/record_format.h"
 
 namespace CorvantSpace {
@@ -19,6 +20,24 @@ void addFormatOption(CLI::App& commandLine, std::optional<RecordFormat>& format,
                      std::initializer_list<RecordFormat> formats, const std::string& description);
 // --layout LAYOUT (columns or rows), into `layout`.
 void addLayoutOption(CLI::App& commandLine, std::optional<CsvLayout>& layout);
+// The spreadsheet options of the commands that write or read CSV, as given.
+struct CsvOptions {
+  std::string delimiter;     // --delimiter: "," or ";" ("" when not given)
+  bool decimalComma = false;  // --decimal-comma
+  std::string dialect;       // --dialect: "excel-de" ("" when not given)
+  bool noUnits = false;      // --no-units (writing only)
+};
+
+// --delimiter, --decimal-comma and --dialect into `options`; with `writing`
+// also --no-units.
+void addCsvOptions(CLI::App& commandLine, CsvOptions& options, bool writing);
+
+// The dialect that `options` give, for a record in `format`: kExitOk, or
+// kExitBadInput after saying why (an option for CSV given for another
+// format; a decimal comma with ',' between fields; --dialect against
+// --delimiter).
+int csvDialectOf(const CsvOptions& options, RecordFormat format, CsvDialect& dialect);
+
 // -o,--output FILE, into `output`.
 void addOutputOption(CLI::App& commandLine, std::string& output, const std::string& description);
 

@@ -17,17 +17,44 @@ namespace CorvantSpace {
 namespace tool {
 namespace {
 
-std::string recordIn(RecordFormat format, CsvLayout layout, const BasicDataDAO& record) {
+std::string recordIn(RecordFormat format, CsvLayout layout, const BasicDataDAO& record, CsvDialect dialect,
+                     bool unitsRow) {
   switch (format) {
     case RecordFormat::json:
       return formatJson(record);
     case RecordFormat::csv:
-      return formatCsv(record, layout);
+      return formatCsv(record, layout, dialect, unitsRow);
     case RecordFormat::text:
       break;
   }
   return formatText(record);
 }
+
+// The record in `format`, as the CSV options say for CSV.
+class RecordOutput {
+ public:
+  void declare(CLI::App& commandLine) {
+    addLayoutOption(commandLine, m_layout);
+    addCsvOptions(commandLine, m_csv, true);
+  }
+  // Checks the CSV options against `format`: kExitOk or kExitBadInput.
+  int check(RecordFormat format) {
+    if (const int status = checkLayoutFor(m_layout, format); status != kExitOk) return status;
+    return csvDialectOf(m_csv, format, m_dialect);
+  }
+  // Whether an option that only CSV has was given.
+  bool asksForCsv() const {
+    return m_layout || !m_csv.delimiter.empty() || m_csv.decimalComma || !m_csv.dialect.empty() || m_csv.noUnits;
+  }
+  std::string text(RecordFormat format, const BasicDataDAO& record) const {
+    return recordIn(format, m_layout.value_or(CsvLayout::columns), record, m_dialect, !m_csv.noUnits);
+  }
+
+ private:
+  std::optional<CsvLayout> m_layout;
+  CsvOptions m_csv;
+  CsvDialect m_dialect;
+};
 
 // ---- show -------------------------------------------------------------------
 
@@ -36,9 +63,9 @@ class ShowRun : public CommandRun {
   void declare(CLI::App& commandLine) override {
     addFormatOption(commandLine, m_format, {RecordFormat::text, RecordFormat::json, RecordFormat::csv},
                     "text (an aligned table, the default), json or csv");
-    addLayoutOption(commandLine, m_layout);
+    m_output.declare(commandLine);
   }
-  int check(const Project&) override { return checkLayoutFor(m_layout, m_format.value_or(RecordFormat::text)); }
+  int check(const Project&) override { return m_output.check(m_format.value_or(RecordFormat::text)); }
   int run(Project& project) override {
     const RecordFormat format = m_format.value_or(RecordFormat::text);
     if (!project.stored) {
@@ -48,12 +75,12 @@ class ShowRun : public CommandRun {
       note(noDataMessage(project.path));
       return kExitOk;
     }
-    return printOrFail(recordIn(format, m_layout.value_or(CsvLayout::columns), *project.stored));
+    return printOrFail(m_output.text(format, *project.stored));
   }
 
  private:
   std::optional<RecordFormat> m_format;
-  std::optional<CsvLayout> m_layout;
+  RecordOutput m_output;
 };
 
 // ---- get --------------------------------------------------------------------
@@ -107,34 +134,30 @@ class ExportRun : public CommandRun {
  public:
   void declare(CLI::App& commandLine) override {
     addFormatOption(commandLine, m_format, {RecordFormat::json, RecordFormat::csv},
-                    "json or csv (default: from the extension of -o FILE, else json)");
-    addLayoutOption(commandLine, m_layout);
+                    "json or csv (default: from the extension of -o FILE, else csv when a CSV option is given, else json)");
+    m_record.declare(commandLine);
     addOutputOption(commandLine, m_output, "Write to FILE instead of standard output ('-': standard output)");
   }
   int check(const Project& project) override {
     if (const int status = refuseOutputOverDatabase(m_output, project); status != kExitOk) return status;
+    const bool toStandardOutput = m_output.empty() || m_output == kStandardStream;
+    if (!m_format && !toStandardOutput) m_format = formatFromExtension(m_output);
+    if (!m_format && m_record.asksForCsv()) m_format = RecordFormat::csv;  // only CSV has layouts and dialects
+    if (!m_format && toStandardOutput) m_format = RecordFormat::json;
     if (!m_format) {
-      if (m_output.empty() || m_output == kStandardStream) {
-        m_format = RecordFormat::json;
-      } else {
-        m_format = formatFromExtension(m_output);
-        if (!m_format) {
-          return fail(kExitBadInput, "cannot tell the format of " + m_output +
-                                         " from its extension (.json or .csv): give --format json or --format csv");
-        }
-      }
+      return fail(kExitBadInput, "cannot tell the format of " + m_output +
+                                     " from its extension (.json or .csv): give --format json or --format csv");
     }
-    return checkLayoutFor(m_layout, *m_format);
+    return m_record.check(*m_format);
   }
   int run(Project& project) override {
     if (!project.stored) return fail(kExitFailure, noDataMessage(project.path));
-    return writeOutput(m_output, recordIn(m_format.value_or(RecordFormat::json),
-                                          m_layout.value_or(CsvLayout::columns), *project.stored));
+    return writeOutput(m_output, m_record.text(m_format.value_or(RecordFormat::json), *project.stored));
   }
 
  private:
   std::optional<RecordFormat> m_format;
-  std::optional<CsvLayout> m_layout;
+  RecordOutput m_record;
   std::string m_output;  // "" or "-": standard output
 };
 

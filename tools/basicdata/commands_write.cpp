@@ -120,6 +120,7 @@ class ImportRun : public CommandRun {
     addFormatOption(commandLine, m_format, {RecordFormat::json, RecordFormat::csv},
                     "json or csv (default: from the file's extension)");
     addLayoutOption(commandLine, m_layout);
+    addCsvOptions(commandLine, m_csv, false);
     commandLine.add_flag("--partial", m_partial,
                          "Take the members that the file gives and keep the stored values of the others");
     addForceOption(commandLine, m_force);
@@ -129,7 +130,8 @@ class ImportRun : public CommandRun {
       return fail(kExitBadInput, "import needs a FILE to read (a .json or .csv file, or '-' for standard input)");
     }
     std::optional<RecordFormat> format = m_format;
-    if (!format && m_layout) format = RecordFormat::csv;  // only CSV has layouts
+    const bool csvOptions = !m_csv.delimiter.empty() || m_csv.decimalComma || !m_csv.dialect.empty();
+    if (!format && (m_layout || csvOptions)) format = RecordFormat::csv;  // only CSV has layouts and dialects
     if (!format) format = m_file == kStandardStream ? std::nullopt : formatFromExtension(m_file);
     if (!format) {
       return fail(kExitBadInput, m_file == kStandardStream
@@ -139,6 +141,8 @@ class ImportRun : public CommandRun {
                                            " from its name: give --format json or --format csv");
     }
     if (const int status = checkLayoutFor(m_layout, *format); status != kExitOk) return status;
+    CsvDialect dialect;
+    if (const int status = csvDialectOf(m_csv, *format, dialect); status != kExitOk) return status;
     std::string text;
     std::string error;
     if (!readWholeFile(m_file, text, error)) return fail(kExitBadInput, error);
@@ -146,7 +150,7 @@ class ImportRun : public CommandRun {
     ImportedRecord imported;
     const bool parsed =
         *format == RecordFormat::csv
-            ? parseCsvRecord(text, imported, error, m_layout.value_or(CsvLayout::columns), m_partial)
+            ? parseCsvRecord(text, imported, error, m_layout.value_or(CsvLayout::columns), m_partial, dialect)
             : parseJsonRecord(text, imported, error, m_partial);
     if (!parsed) return fail(kExitBadInput, (m_file == kStandardStream ? "standard input" : m_file) + ": " + error);
     m_values.clear();
@@ -171,6 +175,7 @@ class ImportRun : public CommandRun {
   std::string m_file;  // "-": standard input
   std::optional<RecordFormat> m_format;
   std::optional<CsvLayout> m_layout;
+  CsvOptions m_csv;
   bool m_partial = false;
   bool m_force = false;
   std::vector<MemberValue> m_values;  // from the check

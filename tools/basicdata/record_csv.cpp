@@ -7,15 +7,16 @@
 #include "common/ascii.h"
 
 #include "string_helper/StringHelper.h"
+#include "tools/basicdata/field_catalogue.h"
 
 namespace CorvantSpace {
 namespace tool {
 namespace {
 
-constexpr const char* kRowsHeader = "name,value";
-
-// Splits CSV text into rows of fields. Empty lines at the end are dropped.
-bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, std::string& error) {
+// Splits CSV text into rows of fields parted by `delimiter`. Empty lines at
+// the end are dropped.
+bool splitCsv(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
+              std::string& error) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::size_t i = 0;
   std::size_t line = 1;
@@ -60,12 +61,12 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
                 " is never closed";
         return false;
       }
-      if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+      if (i < n && text[i] != delimiter && text[i] != '\n' && text[i] != '\r') {
         error = "malformed CSV: text after a closing quote on line " + std::to_string(line);
         return false;
       }
     } else {
-      while (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+      while (i < n && text[i] != delimiter && text[i] != '\n' && text[i] != '\r') {
         if (text[i] == '"') {
           error = "malformed CSV: a quote inside an unquoted field on line " + std::to_string(line);
           return false;
@@ -74,7 +75,7 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
       }
     }
     row.push_back(field);
-    if (i < n && text[i] == ',') {
+    if (i < n && text[i] == delimiter) {
       ++i;
       if (i == n) row.emplace_back();  // a last, empty field
       continue;
@@ -90,33 +91,56 @@ bool splitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
 
 }  // namespace
 
-std::string formatCsv(const BasicDataDAO& record, CsvLayout layout) {
+std::optional<CsvDialect> csvDialectNamed(std::string_view name) {
+  if (name == "excel-de") return CsvDialect{';', true};
+  return std::nullopt;
+}
+
+std::string formatCsv(const BasicDataDAO& record, CsvLayout layout, CsvDialect dialect, bool unitsRow) {
+  const char delimiter = dialect.delimiter;
+  auto valueText = [&](const BasicDataColumn& column) {
+    std::string text = memberText(record, column);
+    if (dialect.decimalComma) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  };
+  std::vector<const BasicDataColumn*> columns;
+  columns.reserve(kBasicDataColumnCount);
+  for (std::size_t g = 0; g < kBasicDataGroupCount; ++g) {
+    for (const BasicDataColumn* column : columnsOfGroup(static_cast<BasicDataGroup>(g))) columns.push_back(column);
+  }
   if (layout == CsvLayout::rows) {
-    std::string out = kRowsHeader;
+    std::string out = std::string("name") + delimiter + "value";
+    if (unitsRow) out += std::string(1, delimiter) + "unit";
     out += '\n';
     out += kIdName;
-    out += ',';
+    out += delimiter;
     out += StringHelper::int2String(record.id);
+    if (unitsRow) out += delimiter;
     out += '\n';
-    for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-      const auto& column = basicDataColumns()[i];
-      out += column.name;
-      out += ',';
-      out += memberText(record, column);
+    for (const BasicDataColumn* column : columns) {
+      out += column->name;
+      out += delimiter;
+      out += valueText(*column);
+      if (unitsRow) {
+        out += delimiter;
+        out += column->unit;
+      }
       out += '\n';
     }
     return out;
   }
   std::string header = kIdName;
+  std::string units;
   std::string row = StringHelper::int2String(record.id);
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const auto& column = basicDataColumns()[i];
-    header += ',';
-    header += column.name;
-    row += ',';
-    row += memberText(record, column);
+  for (const BasicDataColumn* column : columns) {
+    header += delimiter;
+    header += column->name;
+    units += delimiter;
+    units += column->unit;
+    row += delimiter;
+    row += valueText(*column);
   }
-  return header + '\n' + row + '\n';
+  return header + '\n' + (unitsRow ? units + '\n' : std::string()) + row + '\n';
 }
 
 namespace {
@@ -145,27 +169,67 @@ std::string_view firstLine(std::string_view text) {
   return end == std::string_view::npos ? text : text.substr(0, end);
 }
 
+// "name,value", or "name,value,unit" (any letter case).
 bool isRowsHeader(const std::vector<std::string>& row) {
-  return row.size() == 2 && internal::asciiEqualIgnoringCase(row[0], "name") &&
-         internal::asciiEqualIgnoringCase(row[1], "value");
+  return (row.size() == 2 || (row.size() == 3 && internal::asciiEqualIgnoringCase(row[2], "unit"))) &&
+         internal::asciiEqualIgnoringCase(row[0], "name") && internal::asciiEqualIgnoringCase(row[1], "value");
+}
+
+// The unit of the column named `name` ("" for the id), or null for a name
+// that is no column.
+const char* unitOfColumn(const std::string& name) {
+  if (name == kIdName) return "";
+  const BasicDataColumn* column = findBasicDataColumn(name.c_str());
+  return column != nullptr && name == column->name ? column->unit : nullptr;
+}
+
+// Checks a unit given for the column `name`: "" when it is the column's,
+// else why not.
+std::string unitMismatch(const std::string& name, const std::string& unit) {
+  const char* expected = unitOfColumn(name);
+  if (expected == nullptr || unit == expected) return "";
+  return name + " is in " + (*expected ? std::string(expected) : std::string("no unit")) + ", not in \"" + unit +
+         "\": convert the value or write the column's unit";
+}
+
+// The value text of a field written in `dialect`, as the tool's parser
+// reads it ('.' as the decimal point); false with `error` for a mixed form.
+bool valueInDialect(const std::string& field, CsvDialect dialect, std::string& text, std::string& error) {
+  text = field;
+  if (!dialect.decimalComma) return true;
+  if (field.find('.') != std::string::npos) {
+    error = "\"" + field + "\" has a '.' in a file read with a decimal comma: write 1,5, not 1.5 (or leave out "
+            "--decimal-comma)";
+    return false;
+  }
+  std::replace(text.begin(), text.end(), ',', '.');
+  return true;
 }
 
 // Why a CSV file that failed to read may have failed, or "".
-std::string csvHint(std::string_view text, const Rows& rows, CsvLayout layout) {
+std::string csvHint(std::string_view text, const Rows& rows, CsvLayout layout, CsvDialect dialect) {
   const std::string_view header = firstLine(text);
   const std::size_t commas = std::count(header.begin(), header.end(), ',');
   const std::size_t semicolons = std::count(header.begin(), header.end(), ';');
-  if (semicolons > 0 && semicolons >= commas) {
-    return "the fields seem to be separated by ';', as some spreadsheets write CSV; basicdata reads ',' "
-           "between fields and '.' as the decimal point";
+  if (dialect.delimiter == ',' && semicolons > 0 && semicolons >= commas) {
+    return "the fields seem to be separated by ';', as spreadsheets in German, French and most European "
+           "settings write CSV: read it with --delimiter ';' (and --decimal-comma, or --dialect excel-de for "
+           "both)";
   }
+  if (dialect.delimiter == ';' && commas > 0 && semicolons == 0) {
+    return "the fields seem to be separated by ',': leave out --delimiter ';' and --dialect";
+  }
+  const bool wideRows = layout == CsvLayout::rows && !rows.empty() && isRowsHeader(rows[0]) && rows[0].size() == 3;
   for (const auto& row : rows) {
-    if (endsInEmptyField(row)) return "a line ends in ',': remove the trailing comma";
+    if (endsInEmptyField(row) && !wideRows && !(layout == CsvLayout::columns && &row != &rows.back())) {
+      return std::string("a line ends in '") + dialect.delimiter + "': remove the trailing delimiter";
+    }
   }
-  const std::size_t width = layout == CsvLayout::rows ? 2 : (rows.empty() ? 0 : rows[0].size());
-  for (std::size_t i = 1; i < rows.size(); ++i) {
+  const std::size_t width = layout == CsvLayout::rows ? (wideRows ? 3 : 2) : (rows.empty() ? 0 : rows[0].size());
+  for (std::size_t i = 1; i < rows.size() && dialect.delimiter == ','; ++i) {
     if (rows[i].size() > width && splitDecimal(rows[i])) {
-      return "the values seem to use ',' as the decimal point; write 1.5, not 1,5";
+      return "the values seem to use ',' as the decimal point; write 1.5, not 1,5 (or write the file with ';' "
+             "between fields and read it with --dialect excel-de)";
     }
   }
   if (layout == CsvLayout::columns && !rows.empty() &&
@@ -178,14 +242,38 @@ std::string csvHint(std::string_view text, const Rows& rows, CsvLayout layout) {
   return "";
 }
 
-bool parseColumns(const Rows& rows, ImportedRecord& out, std::string& error, bool partial) {
-  if (rows.size() != 2) {
-    error = "malformed CSV: expected a header line and one row of values, found " + std::to_string(rows.size()) +
-            (rows.size() == 1 ? " line" : " lines");
+// Whether `row` is a line of units under `header`: every field the unit of
+// its column. `mismatch` tells why a row that has a unit where it should
+// not, or another one, is none.
+bool isUnitsRow(const std::vector<std::string>& header, const std::vector<std::string>& row, std::string& mismatch) {
+  if (row.size() != header.size()) return false;
+  bool anyUnit = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char* unit = unitOfColumn(header[i]);
+    if (unit == nullptr) return false;
+    anyUnit = anyUnit || !row[i].empty();
+    if (row[i] != unit && mismatch.empty() && !row[i].empty() && !isDigit(row[i].front()) && row[i].front() != '-') {
+      mismatch = unitMismatch(header[i], row[i]);
+    }
+    if (row[i] != unit) return false;
+  }
+  return anyUnit || row.size() == 1;
+}
+
+bool parseColumns(const Rows& rows, ImportedRecord& out, std::string& error, bool partial, CsvDialect dialect) {
+  std::string mismatch;
+  const bool withUnits = rows.size() == 3 && isUnitsRow(rows[0], rows[1], mismatch);
+  if (rows.size() != (withUnits ? 3u : 2u)) {
+    if (rows.size() == 3 && !mismatch.empty()) {
+      error = "line 2 is a line of units, but " + mismatch;
+      return false;
+    }
+    error = "malformed CSV: expected a header line, a line of units if wanted, and one row of values, found " +
+            std::to_string(rows.size()) + (rows.size() == 1 ? " line" : " lines");
     return false;
   }
   const auto& header = rows[0];
-  const auto& values = rows[1];
+  const auto& values = rows[withUnits ? 2 : 1];
   if (values.size() != header.size()) {
     error = "malformed CSV: the header has " + std::to_string(header.size()) + " fields but the row has " +
             std::to_string(values.size());
@@ -197,23 +285,40 @@ bool parseColumns(const Rows& rows, ImportedRecord& out, std::string& error, boo
     if (!names.begin(header[i], error)) return false;
   }
   RecordCollector filler;
+  std::string text;
   for (std::size_t i = 0; i < header.size(); ++i) {
-    if (!filler.begin(header[i], error) || !filler.setText(values[i], error)) return false;
+    if (!filler.begin(header[i], error)) return false;
+    if (!valueInDialect(values[i], dialect, text, error)) {
+      error = header[i] + ": " + error;
+      return false;
+    }
+    if (!filler.setText(text, error)) return false;
   }
   return filler.finish(out, error, partial);
 }
 
-bool parseRows(const Rows& rows, ImportedRecord& out, std::string& error, bool partial) {
-  const std::size_t first = !rows.empty() && isRowsHeader(rows[0]) ? 1 : 0;
+bool parseRows(const Rows& rows, ImportedRecord& out, std::string& error, bool partial, CsvDialect dialect) {
+  const bool headed = !rows.empty() && isRowsHeader(rows[0]);
+  const std::size_t width = headed ? rows[0].size() : 2;  // with the header "name,value,unit": three
+  const std::size_t first = headed ? 1 : 0;
   RecordCollector collector;
+  std::string text;
   for (std::size_t i = first; i < rows.size(); ++i) {
     const auto& row = rows[i];
-    if (row.size() != 2) {
+    if (row.size() != width) {
       error = "malformed CSV: line " + std::to_string(i + 1) + " has " + std::to_string(row.size()) +
-              (row.size() == 1 ? " field" : " fields") + ", not the two of NAME,VALUE";
+              (row.size() == 1 ? " field" : " fields") + ", not the " +
+              (width == 3 ? "three of NAME,VALUE,UNIT" : "two of NAME,VALUE");
       return false;
     }
-    if (!collector.begin(row[0], error) || !collector.setText(row[1], error)) {
+    if (width == 3) {
+      if (const std::string mismatch = unitMismatch(row[0], row[2]); !mismatch.empty()) {
+        error = "line " + std::to_string(i + 1) + ": " + mismatch;
+        return false;
+      }
+    }
+    if (!collector.begin(row[0], error) || !valueInDialect(row[1], dialect, text, error) ||
+        !collector.setText(text, error)) {
       error = "line " + std::to_string(i + 1) + ": " + error;
       return false;
     }
@@ -224,14 +329,15 @@ bool parseRows(const Rows& rows, ImportedRecord& out, std::string& error, bool p
 }  // namespace
 
 bool parseCsvRecord(const std::string& text, ImportedRecord& out, std::string& error, CsvLayout layout,
-                    bool partial) {
+                    bool partial, CsvDialect dialect) {
   Rows rows;
-  bool parsed = splitCsv(text, rows, error);
+  bool parsed = splitCsv(text, dialect.delimiter, rows, error);
   if (parsed) {
-    parsed = layout == CsvLayout::rows ? parseRows(rows, out, error, partial) : parseColumns(rows, out, error, partial);
+    parsed = layout == CsvLayout::rows ? parseRows(rows, out, error, partial, dialect)
+                                       : parseColumns(rows, out, error, partial, dialect);
   }
   if (!parsed) {
-    const std::string hint = csvHint(text, rows, layout);
+    const std::string hint = csvHint(text, rows, layout, dialect);
     if (!hint.empty()) error += ". Hint: " + hint;
   }
   return parsed;

@@ -192,17 +192,24 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
 
   const std::string text = ws.ok({"show"});
   const std::string csv = ws.ok({"show", "--format", "csv"});
+  // CSV: a header line, a line of units and one row of values.
   const std::size_t newline = csv.find('\n');
   ASSERT_NE(newline, std::string::npos);
+  const std::size_t secondNewline = csv.find('\n', newline + 1);
+  ASSERT_NE(secondNewline, std::string::npos);
   const std::string header = csv.substr(0, newline);
-  const std::string row = csv.substr(newline + 1);
+  const std::string units = csv.substr(newline + 1, secondNewline - newline);
+  const std::string row = csv.substr(secondNewline + 1);
   ASSERT_FALSE(row.empty());
   EXPECT_EQ(row.back(), '\n');
   EXPECT_EQ(row.find('\n'), row.size() - 1) << "one row";
+  EXPECT_EQ(ws.ok({"show", "--format", "csv", "--no-units"}), header + "\n" + row) << "--no-units";
 
   std::vector<std::string> headerFields;
+  std::vector<std::string> unitFields;
   std::vector<std::string> rowFields;
-  for (const auto& [source, target] : {std::pair{&header, &headerFields}, std::pair{&row, &rowFields}}) {
+  for (const auto& [source, target] :
+       {std::pair{&header, &headerFields}, std::pair{&units, &unitFields}, std::pair{&row, &rowFields}}) {
     std::string field;
     for (char c : *source) {
       if (c == ',' || c == '\n') {
@@ -215,6 +222,7 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
     if (!field.empty()) target->push_back(field);
   }
   ASSERT_EQ(headerFields.size(), kBasicDataColumnCount + 1);
+  ASSERT_EQ(unitFields.size(), kBasicDataColumnCount + 1);
   ASSERT_EQ(rowFields.size(), kBasicDataColumnCount + 1);
   EXPECT_EQ(headerFields[0], "id");
 
@@ -264,12 +272,22 @@ TEST(BasicdataCli, ShowAsTextAndCsvListTheSameValuesInOrder) {
     EXPECT_EQ(symbolOf[member], symbol) << member;
   }
   ASSERT_EQ(lineOf.size(), kBasicDataColumnCount + 1);
+  // The CSV's columns in the order the text lists them: by group.
+  std::vector<std::string> textNames;
+  for (const std::string& entry : order) {
+    if (entry.find('_') != std::string::npos) textNames.push_back(entry);
+  }
+  EXPECT_EQ(std::vector<std::string>(headerFields.begin() + 1, headerFields.end()), textNames);
+  EXPECT_EQ(unitFields[0], "") << "the id has no unit";
+  std::map<std::string, std::size_t> csvColumn;
+  for (std::size_t k = 0; k < headerFields.size(); ++k) csvColumn[headerFields[k]] = k;
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const auto& column = basicDataColumns()[i];
     const std::string value = assignments[i].substr(assignments[i].find('=') + 1);
     const std::string expected = column.isInteger() ? value : fifteenDigits(storedReal(value));
-    EXPECT_EQ(headerFields[i + 1], column.name);
-    EXPECT_EQ(rowFields[i + 1], expected) << column.name;
+    ASSERT_EQ(csvColumn.count(column.name), 1u) << column.name;
+    EXPECT_EQ(rowFields[csvColumn[column.name]], expected) << column.name;
+    EXPECT_EQ(unitFields[csvColumn[column.name]], column.unit) << column.name;
     EXPECT_EQ(lineOf[column.name], *column.unit ? expected + " " + column.unit : expected) << column.name;
     // Under its group's heading.
     const auto at = std::find(order.begin(), order.end(), column.name);
@@ -490,7 +508,7 @@ std::vector<BadInput> badInputs() {
       {"CSV unknown column suggests", {"import", "r.csv"}, "r.csv", csvWith([](Row& header, Row&) { header[1] = "cawl_49"; }), "did you mean CAWL_49?"},
       {"CSV separated by semicolons", {"import", "r.csv"}, "r.csv", replaceAll(csv, ",", ";"), "separated by ';'"},
       {"CSV decimal commas", {"import", "r.csv"}, "r.csv", csvWith([](Row&, Row& row) { row[1] = "1,5"; }), "',' as the decimal point"},
-      {"CSV trailing comma", {"import", "r.csv"}, "r.csv", replaceAll(csv, "\n", ",\n"), "trailing comma"},
+      {"CSV trailing comma", {"import", "r.csv"}, "r.csv", replaceAll(csv, "\n", ",\n"), "trailing delimiter"},
       {"CSV rows layout without --layout", {"import", "r.csv"}, "r.csv", "name,value\nCLPP_1,1.5\nCAWL_49,2\n", "add --layout rows"},
       {"CSV rows: three fields", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "name,value\nCLPP_1,1,5\n", "',' as the decimal point"},
       {"CSV rows: unknown name", {"import", "--layout", "rows", "--partial", "r.csv"}, "r.csv", "name,value\nCLPP_2,1\n", "unknown column \"CLPP_2\""},
@@ -1024,13 +1042,22 @@ TEST(BasicdataCli, RowsLayoutAndPartialImport) {
   ws.ok({"set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25", "CBilgeKeel_1=1"});
   const std::string rows = ws.ok({"export", "--format", "csv", "--layout", "rows"});
   EXPECT_EQ(rows, ws.ok({"show", "--format", "csv", "--layout", "rows"}));
-  // "name,value", the id, then each member in order.
-  std::string expected = "name,value\nid," + ws.ok({"get", "id"});
-  for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
-    const std::string name = basicDataColumns()[i].name;
-    expected += name + "," + ws.ok({"get", name});
+  // "name,value,unit", the id, then each member by group, as show lists them.
+  std::string expected = "name,value,unit\nid," + ws.ok({"get", "id"});
+  expected.insert(expected.size() - 1, ",");
+  std::string withoutUnits = "name,value\nid," + ws.ok({"get", "id"});
+  for (std::size_t g = 0; g < CorvantSpace::kBasicDataGroupCount; ++g) {
+    for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
+      const auto& column = basicDataColumns()[i];
+      if (static_cast<std::size_t>(column.group) != g) continue;
+      std::string value = ws.ok({"get", column.name});
+      value.pop_back();
+      expected += std::string(column.name) + "," + value + "," + column.unit + "\n";
+      withoutUnits += std::string(column.name) + "," + value + "\n";
+    }
   }
   EXPECT_EQ(rows, expected);
+  EXPECT_EQ(ws.ok({"export", "--layout", "rows", "--no-units"}), withoutUnits);
 
   // A spreadsheet's two columns, in any order, CRLF, without the header line.
   writeFileBytes(ws.file("sheet.csv"), "CMouldedBreadth_1,33\r\nCLPP_1,185\r\n");

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "basic_data/BasicDataColumns.h"
 #include "tests/test_support/TempDir.h"
 #include "tests/test_support/basic_data_members.h"
 #include "tools/basicdata/tests/run_tool.h"
@@ -171,8 +172,21 @@ TEST(BasicdataSheet, JsonAndCsvKeepTheirLayoutBesideTheGroupedText) {
   json += "\n}\n";
   EXPECT_EQ(ws.ok({"show", "--format", "json"}), json);
   EXPECT_EQ(ws.ok({"export"}), json);
-  EXPECT_EQ(ws.ok({"show", "--format", "csv"}), header + "\n" + row + "\n");
-  EXPECT_EQ(ws.ok({"export", "--format", "csv"}), header + "\n" + row + "\n");
+  // CSV by group, as the text, with a line of units.
+  header = "id";
+  std::string units;
+  row = id.substr(0, id.size() - 1);
+  for (std::size_t g = 0; g < CorvantSpace::kBasicDataGroupCount; ++g) {
+    for (std::size_t i = 0; i < CorvantSpace::kBasicDataColumnCount; ++i) {
+      const auto& column = CorvantSpace::basicDataColumns()[i];
+      if (static_cast<std::size_t>(column.group) != g) continue;
+      header += std::string(",") + column.name;
+      units += std::string(",") + column.unit;
+      row += "," + (given.count(column.name) ? given[column.name] : std::string("0"));
+    }
+  }
+  EXPECT_EQ(ws.ok({"show", "--format", "csv"}), header + "\n" + units + "\n" + row + "\n");
+  EXPECT_EQ(ws.ok({"export", "--format", "csv"}), header + "\n" + units + "\n" + row + "\n");
 
   const std::string text = ws.ok({"show"});
   EXPECT_NE(text.find("\nmain dimensions\n  CLPP_1                           L_pp      185 m\n"), std::string::npos) << text;

@@ -372,7 +372,10 @@ TEST(RecordForms, RowsLayoutPartialRecordsAndWholeNames) {
     }
   }
   const std::string rows = formatCsv(record, CsvLayout::rows);
-  ASSERT_EQ(rows.rfind("name,value\nid,7\nCAWL_49,", 0), 0u) << rows;
+  // By group (main dimensions first), with units.
+  ASSERT_EQ(rows.rfind("name,value,unit\nid,7,\nCLPP_1,", 0), 0u) << rows;
+  EXPECT_NE(rows.find("\nCBlockCoefficient_1,0.125,\n"), std::string::npos) << rows;
+  EXPECT_EQ(formatCsv(record, CsvLayout::rows, {}, false).rfind("name,value\nid,7\nCLPP_1,", 0), 0u);
   ImportedRecord read;
   std::string error;
   ASSERT_TRUE(parseCsvRecord(rows, read, error, CsvLayout::rows)) << error;
