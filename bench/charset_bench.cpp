@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "corvant/corvant.h"
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;
@@ -189,6 +190,18 @@ void gbkToUtf8Corvant(benchmark::State& state, const std::string& in) {
   report(state, in, size, StringHelper::GBKToUTF8(in).size());
 }
 
+// The same member through the C interface (corvant_gbk_to_utf8): the text
+// handed over as (pointer, length), the result a library-allocated buffer.
+void gbkToUtf8CorvantC(benchmark::State& state, const std::string& in) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    char* out = corvant_gbk_to_utf8(in.data(), in.size(), &size);
+    benchmark::DoNotOptimize(out);
+    corvant_free(out);
+  }
+  report(state, in, size, StringHelper::GBKToUTF8(in).size());
+}
+
 void gbkToUtf8Iconv(benchmark::State& state, const std::string& in) {
   iconv_t cd = iconv_open("UTF-8", "CP936");
   std::size_t size = 0;
@@ -246,6 +259,7 @@ void utf8ToGbkIcu(benchmark::State& state, const std::string& in) {
 }
 
 void BM_GBKToUTF8_Mixed_Corvant(benchmark::State& s) { gbkToUtf8Corvant(s, mixedGbk()); }
+void BM_GBKToUTF8_Mixed_CorvantC(benchmark::State& s) { gbkToUtf8CorvantC(s, mixedGbk()); }
 void BM_GBKToUTF8_Mixed_Iconv(benchmark::State& s) { gbkToUtf8Iconv(s, mixedGbk()); }
 void BM_GBKToUTF8_Mixed_ICU(benchmark::State& s) { gbkToUtf8Icu(s, mixedGbk()); }
 void BM_UTF8ToGBK_Mixed_Corvant(benchmark::State& s) { utf8ToGbkCorvant(s, mixedUtf8()); }
@@ -289,6 +303,12 @@ void registerGrowth() {
       if (found == texts.end()) found = texts.emplace(size, mixedGbkOfSize(size)).first;
       gbkToUtf8Corvant(s, found->second);
     });
+    if (size == std::size_t{1} << 10) {
+      benchmark::RegisterBenchmark(("BM_GBKToUTF8_Mixed_CorvantC/" + sizeName).c_str(), [size](benchmark::State& s) {
+        static const std::string text = mixedGbkOfSize(size);
+        gbkToUtf8CorvantC(s, text);
+      });
+    }
     benchmark::RegisterBenchmark(("BM_UTF8ToGBK_Mixed_Corvant/" + sizeName).c_str(), [size](benchmark::State& s) {
       static std::map<std::size_t, std::string> texts;
       auto found = texts.find(size);
@@ -303,6 +323,7 @@ const bool kGrowthRegistered = (registerGrowth(), true);
 }  // namespace
 
 BENCHMARK(BM_GBKToUTF8_Mixed_Corvant);
+BENCHMARK(BM_GBKToUTF8_Mixed_CorvantC);
 BENCHMARK(BM_GBKToUTF8_Mixed_Iconv);
 BENCHMARK(BM_GBKToUTF8_Mixed_ICU);
 BENCHMARK(BM_UTF8ToGBK_Mixed_Corvant);

@@ -19,6 +19,7 @@
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
 #include "bench_support.h"
+#include "corvant/corvant.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/TempDir.h"
 
@@ -265,6 +266,32 @@ void BM_Persistence_save_BasicDataDAO(benchmark::State& state) {
 }
 BENCHMARK(BM_Persistence_save_BasicDataDAO)->UseRealTime();
 
+// The same save through the C interface: the edit by column name, then
+// corvant_basic_data_save.
+void BM_Persistence_save_BasicDataDAOCInterface(benchmark::State& state) {
+  Databases& db = databases();
+  corvant_basic_data* record = corvant_basic_data_new();
+  const BasicDataColumn* columns = basicDataColumns();
+  BasicDataDAO values;
+  fillRecord(values);
+  for (int i = 0; i < kColumns; ++i) {
+    corvant_basic_data_set(record, columns[i].name,
+                           columns[i].isInteger() ? values.*columns[i].intMember : values.*columns[i].realMember);
+  }
+  std::size_t n = 0;
+  for (auto _ : state) {
+    corvant_basic_data_set(record, "CDesignSpeed_1", editedSpeed(n++));
+    if (corvant_basic_data_save(record) != CORVANT_OK) {
+      state.SkipWithError(corvant_last_error());
+      break;
+    }
+  }
+  if (corvant_basic_data_id(record) != db.storedId) state.SkipWithError("save did not keep the stored row");
+  corvant_basic_data_free(record);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_Persistence_save_BasicDataDAOCInterface)->UseRealTime();
+
 void BM_Persistence_save_RawSqlite(benchmark::State& state) {
   Databases& db = databases();
   RawBasicData record = db.rawRecord;
@@ -296,6 +323,25 @@ void BM_Persistence_FindByID_BasicDataDAO(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_Persistence_FindByID_BasicDataDAO)->UseRealTime();
+
+// The same find through the C interface, with one value read by name.
+void BM_Persistence_FindByID_BasicDataDAOCInterface(benchmark::State& state) {
+  Databases& db = databases();
+  for (auto _ : state) {
+    corvant_basic_data* found = nullptr;
+    const int32_t code = corvant_basic_data_find_by_id(db.storedId, &found);
+    if (!found) {
+      state.SkipWithError(code != CORVANT_OK ? corvant_last_error() : "the stored row was not found");
+      break;
+    }
+    double speed = 0;
+    corvant_basic_data_get(found, "CDesignSpeed_1", &speed);
+    benchmark::DoNotOptimize(speed);
+    corvant_basic_data_free(found);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_Persistence_FindByID_BasicDataDAOCInterface)->UseRealTime();
 
 void BM_Persistence_FindByID_RawSqlite(benchmark::State& state) {
   Databases& db = databases();

@@ -18,6 +18,11 @@ install(TARGETS corvant_persistence corvant_basicdata
   FILE_SET c_interface DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# Windows: the C interface's .def and its import library for MSVC-ABI hosts.
+if(WIN32)
+  install(FILES "${CORVANT_DEF_FILE}" "${CORVANT_MSVC_IMPORT_LIBRARY}" DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+
 set(CORVANT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CorvantBasicData)
 install(EXPORT CorvantBasicDataTargets
   NAMESPACE Corvant::

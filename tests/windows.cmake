@@ -6,12 +6,15 @@ if(WIN32)
     get_filename_component(_corvant_binutils_dir "${CORVANT_MINGW_OBJDUMP}" DIRECTORY)
     find_program(CORVANT_MINGW_CXXFILT NAMES x86_64-w64-mingw32-c++filt c++filt
                  HINTS "${_corvant_binutils_dir}" NO_CMAKE_FIND_ROOT_PATH)
+    find_program(CORVANT_LLVM_NM NAMES llvm-nm-14 llvm-nm NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     add_test(NAME windows_dll_tables
       COMMAND "${CMAKE_COMMAND}"
         "-DOBJDUMP=${CORVANT_MINGW_OBJDUMP}" "-DCXXFILT=${CORVANT_MINGW_CXXFILT}"
         "-DBASICDATA_DLL=$<TARGET_FILE:corvant_basicdata>"
         "-DPERSISTENCE_DLL=$<TARGET_FILE:corvant_persistence>"
         "-DWORK_DIR=${PROJECT_BINARY_DIR}/dll-tables"
+        "-DC_HEADER=${CORVANT_C_INTERFACE_HEADER}" "-DDEF_FILE=${CORVANT_DEF_FILE}"
+        "-DIMPORT_LIBRARY=${CORVANT_MSVC_IMPORT_LIBRARY}" "-DNM=${CORVANT_LLVM_NM}"
         -P "${PROJECT_SOURCE_DIR}/tests/windows/check-exports.cmake")
   endif()
 

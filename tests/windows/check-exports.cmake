@@ -2,8 +2,12 @@
 # every exported member of BasicDataDAO, BasicDataMapper and StringHelper is
 # in corvant_basicdata.dll's export table, the Windows services that the
 # library is built on are imported from their system DLLs, and neither DLL
-# needs a GCC runtime DLL beside it.
+# needs a GCC runtime DLL beside it. The C interface: every function that
+# corvant.h declares is exported by its plain name, the .def names exactly
+# these, and the MSVC import library corvant.lib imports each of them from
+# corvant_basicdata.dll.
 #   cmake -DOBJDUMP=... -DCXXFILT=... -DBASICDATA_DLL=... -DPERSISTENCE_DLL=...
+#         -DC_HEADER=corvant.h -DDEF_FILE=corvant.def -DIMPORT_LIBRARY=corvant.lib -DNM=llvm-nm
 #         -P check-exports.cmake
 function(dump dll out_var)
   execute_process(COMMAND "${OBJDUMP}" -p "${dll}" RESULT_VARIABLE rc
@@ -138,6 +142,37 @@ if(NOT helper_count EQUAL 30)
   string(APPEND failures "\n  corvant_basicdata.dll exports ${helper_count} StringHelper members, not 30")
 endif()
 
+# The C interface.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CorvantCInterface.cmake")
+corvant_c_interface_names("${C_HEADER}" c_names)
+list(LENGTH c_names c_count)
+if(c_count LESS 50)
+  string(APPEND failures "\n  only ${c_count} functions read from ${C_HEADER}")
+endif()
+file(STRINGS "${DEF_FILE}" def_lines REGEX "^  corvant_")
+string(REPLACE "  " "" def_names "${def_lines}")
+if(NOT def_names STREQUAL c_names)
+  string(APPEND failures "\n  ${DEF_FILE} names ${def_names}, the header ${c_names}")
+endif()
+execute_process(COMMAND "${NM}" "${IMPORT_LIBRARY}" RESULT_VARIABLE rc OUTPUT_VARIABLE import_symbols
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  string(APPEND failures "\n  ${NM} ${IMPORT_LIBRARY} failed: ${err}")
+endif()
+execute_process(COMMAND "${NM}" -A "${IMPORT_LIBRARY}" OUTPUT_VARIABLE import_members)
+if(NOT import_members MATCHES "corvant_basicdata\\.dll")
+  string(APPEND failures "\n  ${IMPORT_LIBRARY} does not import from corvant_basicdata.dll")
+endif()
+foreach(name IN LISTS c_names)
+  list(FIND basicdata_exports "${name}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "\n  corvant_basicdata.dll does not export the C function ${name}")
+  endif()
+  if(NOT import_symbols MATCHES "[ \n]__imp_${name}\n")
+    string(APPEND failures "\n  ${IMPORT_LIBRARY} lacks __imp_${name}")
+  endif()
+endforeach()
+
 # The Windows services that the library calls, imported by name.
 set(required_imports
   "kernel32.dll:DisableThreadLibraryCalls"
@@ -188,4 +223,5 @@ if(failures)
           "(the export lists are in ${WORK_DIR})")
 endif()
 list(LENGTH basicdata_exports n)
-message(STATUS "corvant_basicdata.dll exports ${n} names, all ${helper_count} StringHelper members among them")
+message(STATUS "corvant_basicdata.dll exports ${n} names, all ${helper_count} StringHelper members and the "
+        "${c_count} C functions among them")
