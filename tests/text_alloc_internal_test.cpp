@@ -1,9 +1,8 @@
 // The text utilities when memory runs out: the allocation failure escapes
 // as std::bad_alloc, string_replace leaves the caller's text as it was, and
 // the trims need no memory at all. The program replaces the global
-// operator new so that the n-th allocation from a chosen point fails; it
-// links the static copy of the library, so that the library's allocations
-// pass through the replacement on every platform.
+// operator new (tests/test_support/allocation_limit.h) so that the n-th
+// allocation from a chosen point fails.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,41 +12,14 @@
 #include <vector>
 
 #include "string_helper/StringHelper.h"
-
-// GCC pairs the malloc inside the replacement operator new with the free
-// inside the replacement operator delete and takes them for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-// Allocations still allowed; negative means no limit.
-std::atomic<long> g_allocationsLeft{-1};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  long left = g_allocationsLeft.load();
-  while (left >= 0) {
-    if (left == 0) throw std::bad_alloc();
-    if (g_allocationsLeft.compare_exchange_weak(left, left - 1)) break;
-  }
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/test_support/allocation_limit.h"
 
 using CorvantSpace::StringHelper;
 
-namespace {
+using CorvantSpace::testing::AllocationLimit;
+using CorvantSpace::testing::g_allocationsLeft;
 
-class AllocationLimit {
- public:
-  explicit AllocationLimit(long allowed) { g_allocationsLeft = allowed; }
-  ~AllocationLimit() { g_allocationsLeft = -1; }
-  AllocationLimit(const AllocationLimit&) = delete;
-  AllocationLimit& operator=(const AllocationLimit&) = delete;
-};
+namespace {
 
 // Runs string_replace with 0, 1, 2, ... allocations allowed until it
 // succeeds; every failed run must leave the text exactly as it was. Returns

@@ -121,13 +121,14 @@ void SqliteStore::SaveStatements::forgetStatements() {
 
 SqliteStore::SaveStatements& SqliteStore::saveStatementsFor(const TableRecord& row, bool isNew) {
   if (!m_save.matches(row)) {
-    m_save.table = row.tableName;
-    m_save.names.assign(row.columnNames, row.columnNames + row.columnCount);
-    m_save.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
-    m_save.create = sqlite_sql::createTable(row);
-    m_save.insert[0].clear();
-    m_save.insert[1].clear();
-    m_save.forgetStatements();
+    // Made whole beside the kept one, then moved in: memory that runs out
+    // half-way leaves the kept one as it was (its names and types agree).
+    SaveStatements fresh;
+    fresh.table = row.tableName;
+    fresh.names.assign(row.columnNames, row.columnNames + row.columnCount);
+    fresh.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
+    fresh.create = sqlite_sql::createTable(row);
+    m_save = std::move(fresh);
   }
   std::string& insert = m_save.insert[isNew ? 1 : 0];
   if (insert.empty()) insert = sqlite_sql::insertRow(row, isNew);
@@ -243,13 +244,16 @@ ResultMsg SqliteStore::checkReadsTable(TableRead& read, const std::string& table
   }
   ResultMsg checked = tableExists(table, isTable);
   if (!checked.ok() || !isTable) return checked;
-  read.checkedPreparation = preparation;
+  // The names are read whole before the preparation counts as checked, so
+  // that memory running out half-way leaves it unchecked, to be read again.
   const int columns = sqlite3_column_count(read.statement);
-  read.names.resize(static_cast<std::size_t>(columns < 0 ? 0 : columns));
+  std::vector<std::string> names(static_cast<std::size_t>(columns < 0 ? 0 : columns));
   for (int i = 0; i < columns; ++i) {
     const char* name = sqlite3_column_name(read.statement, i);
-    read.names[static_cast<std::size_t>(i)] = name ? name : "";
+    names[static_cast<std::size_t>(i)] = name ? name : "";
   }
+  read.names = std::move(names);
+  read.checkedPreparation = preparation;
   return ResultMsg{};
 }
 

@@ -1,5 +1,7 @@
 #include "framework/sqlite/SqliteTransaction.h"
 
+#include <sqlite3.h>
+
 #include "framework/sqlite/SqliteConnection.h"
 #include "framework/sqlite/sqlite_sql.h"
 
@@ -34,15 +36,21 @@ ResultMsg SqliteTransaction::commit() {
   return committed;
 }
 
-void SqliteTransaction::rollback() {
+void SqliteTransaction::rollback() noexcept {
   if (!m_open) return;
   m_open = false;
   m_depth.leave();
+  // Straight to SQLite, past the statement cache and the messages, which
+  // allocate: a rollback also runs while a std::bad_alloc unwinds the
+  // transaction (the destructor), and must not throw a second one there.
+  // Its failure is not reported, as before: SQLite ends a transaction that
+  // it cannot roll back itself.
+  sqlite3* db = m_connection.handle();
   if (m_savepoint) {
-    m_connection.execute(m_savepoint->rollback, "cannot roll back");
-    m_connection.execute(m_savepoint->release, "cannot roll back");
+    sqlite3_exec(db, m_savepoint->rollback.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, m_savepoint->release.c_str(), nullptr, nullptr, nullptr);
   } else {
-    m_connection.execute(sqlite_sql::kRollback, "cannot roll back");
+    sqlite3_exec(db, sqlite_sql::kRollback, nullptr, nullptr, nullptr);
   }
 }
 

@@ -29,7 +29,8 @@ class SqliteTransaction {
   ResultMsg commit();
 
  private:
-  void rollback();
+  // Allocates nothing of this library's, so that it cannot throw.
+  void rollback() noexcept;
 
   SqliteConnection& m_connection;
   TransactionDepth& m_depth;
