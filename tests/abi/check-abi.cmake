@@ -29,7 +29,8 @@ foreach(library IN LISTS libraries)
   if(EXISTS "${record}")
     # The record holds no places in files, so abidiff cannot tell public
     # headers from others on its side: the build is compared whole.
-    execute_process(COMMAND "${ABIDIFF}" --no-added-syms "${record}" "${library}"
+    execute_process(COMMAND "${ABIDIFF}" --no-added-syms
+                            --suppressions "${CMAKE_CURRENT_LIST_DIR}/std-instances.suppr" "${record}" "${library}"
       RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
       if(rc GREATER_EQUAL 4)
