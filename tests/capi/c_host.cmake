@@ -10,6 +10,11 @@ set_target_properties(corvant_c_host PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRE
 # The header and the host as strict C99, warnings as errors.
 target_compile_options(corvant_c_host PRIVATE -Wall -Wextra -Wpedantic -Werror)
 target_link_libraries(corvant_c_host PRIVATE corvant_basicdata)
+# Under a sanitizer the runtime goes into the program, and the library's C++
+# needs its C++ part, which only the C++ driver links.
+if(CORVANT_SANITIZE)
+  set_target_properties(corvant_c_host PROPERTIES LINKER_LANGUAGE CXX)
+endif()
 
 set(CORVANT_C_HOST_REFERENCE "" CACHE FILEPATH "Lines of the Linux build's C host to compare this build's with")
 
