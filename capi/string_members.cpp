@@ -235,6 +235,7 @@ corvant_string_list* corvant_split_string(const char* text, size_t length, const
 int32_t corvant_string_replace(char* text, size_t length, size_t capacity, const char* search, size_t search_length,
                                const char* replacement, size_t replacement_length, size_t* result_length) {
   return capi::guardCode(__func__, [&](const char* fn) {
+    capi::requireNotNull(text, fn, "the buffer");
     if (length > capacity) {
       throw capi::Refusal{ResultCode::kMisuse, std::string(fn) + ": a text of " + std::to_string(length) +
                                                    " bytes in a buffer of " + std::to_string(capacity)};

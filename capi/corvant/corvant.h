@@ -269,7 +269,8 @@ CORVANT_API corvant_string_list* corvant_split_string(const char* text, size_t l
 /* string_replace, in place: every occurrence of `search` in the `length`
  * bytes at `text` replaced by `replacement`, left to right, and a NUL after
  * the result, in a buffer of `capacity` bytes; a result that does not fit
- * with its NUL is CORVANT_RANGE, the buffer as it was. */
+ * with its NUL is CORVANT_RANGE, the buffer as it was. A NULL buffer, or a
+ * length past the capacity, is CORVANT_MISUSE. */
 CORVANT_API int32_t corvant_string_replace(char* text, size_t length, size_t capacity, const char* search,
                                            size_t search_length, const char* replacement,
                                            size_t replacement_length, size_t* result_length);

@@ -557,6 +557,7 @@ TEST(CInterfaceDifferential, InPlaceMembersOnSmallBuffers) {
   // string_replace: a text longer than its buffer is a misuse.
   char text[4] = "aaa";
   EXPECT_EQ(corvant_string_replace(text, 4, 3, "a", 1, "b", 1, nullptr), CORVANT_MISUSE);
+  EXPECT_EQ(corvant_string_replace(nullptr, 0, 8, "a", 1, "b", 1, nullptr), CORVANT_MISUSE);
   // A NULL text with a length.
   EXPECT_EQ(corvant_gbk_to_utf8(nullptr, 1, nullptr), nullptr);
   EXPECT_EQ(corvant_last_error_code(), CORVANT_MISUSE);
