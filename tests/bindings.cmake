@@ -58,4 +58,16 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING AND NOT CORVANT_SANITIZE)
     ENVIRONMENT "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:corvant_basicdata>"
     LABELS bindings
     TIMEOUT 120)
+
+  # The C# example of docs/c-api.md, compiled and run.
+  add_test(NAME csharp_document_example
+    COMMAND "${CMAKE_COMMAND}" "-DDOCUMENT=${PROJECT_SOURCE_DIR}/docs/c-api.md"
+      "-DBINDING=${PROJECT_SOURCE_DIR}/bindings/csharp/Corvant.cs" "-DMCS=${CORVANT_MCS}" "-DMONO=${CORVANT_MONO}"
+      "-DWORK_DIR=${PROJECT_BINARY_DIR}/tests/csharp/document-example"
+      -P "${PROJECT_SOURCE_DIR}/tests/csharp/document_example.cmake")
+  set_tests_properties(csharp_document_example PROPERTIES
+    # mono writes the console in the locale's character set.
+    ENVIRONMENT "LD_LIBRARY_PATH=$<TARGET_FILE_DIR:corvant_basicdata>;LC_ALL=C.UTF-8"
+    LABELS bindings
+    TIMEOUT 120)
 endif()

@@ -15,7 +15,13 @@ def python_blocks(document):
     return re.findall(r"^```python\n(.*?)^```", (ROOT / document).read_text(encoding="utf-8"), re.S | re.M)
 
 
-@pytest.mark.parametrize("document, printed", [("README.md", "Lpp 180.5\n")])
+@pytest.mark.parametrize(
+    "document, printed",
+    [
+        ("README.md", "Lpp 180.5\n"),
+        ("docs/c-api.md", "CBilgeKeel_1 1\nCLPP_1 185.0\nCMouldedBreadth_1 32.26\n中\n[b'a', b'b', b'c']\n"),
+    ],
+)
 def test_the_python_examples_of_the_documents_run(document, printed, tmp_path):
     blocks = python_blocks(document)
     assert blocks, f"{document} has no Python example"
