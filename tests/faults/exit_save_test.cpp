@@ -1,7 +1,9 @@
 // Saves while the process exits: from the destructor of a global object, and
 // from a detached thread still saving when main's end calls exit(). Each
 // either works or answers a failure; the process ends normally, never hangs
-// or crashes, and the file holds one whole row of a save that was made.
+// or crashes, and the file holds one whole row of a save that answered
+// success (or of the one save cut off before it could answer), or none when
+// no save ever did.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -134,6 +137,7 @@ TEST(ExitSave, DetachedThreadSavingAtExitEndsNormally) {
   const std::string path = dir.file("ship.db");
   std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   int stamp = 1;
+  int stored = 0;  // the stamp of the stored row; 0 while there is none
   for (int round = 0; round < 20; ++round) {
     idm().close();
     const int first = stamp;
@@ -167,15 +171,29 @@ TEST(ExitSave, DetachedThreadSavingAtExitEndsNormally) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ", round " << round;
     StoredState state = inspect(path);
     ASSERT_EQ(state.integrity, "ok") << "round " << round;
-    if (reported.lastTried >= first) {
+    // What the library promises: a row is stored only by a save that
+    // answered success, or by the one save that the end of the process cut
+    // off before it could answer; every save that answered success is
+    // there. A save that answered a failure (the library shutting down)
+    // stored nothing.
+    const bool anySaved = reported.lastSaved >= first;
+    const bool cutOffUnanswered = reported.lastTried < first || reported.lastTried == reported.lastSaved;
+    const int cutOff = anySaved ? reported.lastSaved + 1 : first;
+    if (anySaved) {
       ASSERT_EQ(state.rows, "1") << "round " << round;
       ASSERT_NE(state.stamp, -1) << "a torn row, round " << round;
-      // Every save that answered success is there; the one cut off by the
-      // end of the process may be too.
-      ASSERT_GE(state.stamp, reported.lastSaved) << "round " << round;
-      ASSERT_LE(state.stamp, reported.lastTried + 1) << "round " << round;
-      stamp = (state.stamp > reported.lastTried ? state.stamp : reported.lastTried) + 1;
+      ASSERT_TRUE(state.stamp == reported.lastSaved || (cutOffUnanswered && state.stamp == cutOff))
+          << "stored " << state.stamp << ", last save answered success " << reported.lastSaved << ", last tried "
+          << reported.lastTried << ", round " << round << "\n" << reported.failures;
+    } else if (state.rows == "1") {
+      ASSERT_TRUE(state.stamp == stored || (cutOffUnanswered && state.stamp == cutOff))
+          << "stored " << state.stamp << " though no save of this round answered success (before: " << stored
+          << "), round " << round << "\n" << reported.failures;
+    } else {
+      ASSERT_EQ(stored, 0) << "the row stored before is gone, round " << round << ": rows " << state.rows;
     }
+    stored = state.rows == "1" ? state.stamp : 0;
+    stamp = std::max(stored, reported.lastTried) + 1;
   }
 }
 
