@@ -52,7 +52,8 @@ struct GlobalOptions {
 
 // The project's database as the prologue hands it to a command.
 struct Project {
-  // The database for messages: the path as given, or, once open, the
+  // The database for messages and pages: the path as given, control
+  // characters and invalid UTF-8 escaped (shownName), or, once open, the
   // framework's own name for it (a server URI with its password masked).
   std::string path;
   std::string target;                    // what the framework opens (a URI with its password)

@@ -92,8 +92,21 @@ int checkLayoutFor(const std::optional<CsvLayout>& layout, RecordFormat format) 
 }
 
 int refuseOutputOverDatabase(const std::string& output, const Project& project) {
-  if (!project.onServer && !output.empty() && output != kStandardStream && sameFile(output, project.path)) {
-    return fail(kExitBadInput, "the output file " + output + " is the database itself");
+  if (project.onServer || output.empty() || output == kStandardStream) return kExitOk;
+  // The database's journal, log and index are the database too: a file
+  // written over its -wal loses the saves still in it.
+  struct Part {
+    const char* suffix;
+    const char* what;
+  };
+  static const Part kParts[] = {{"", "the database itself"},
+                                {"-wal", "the database's -wal file (its log of saves)"},
+                                {"-shm", "the database's -shm file (the index of its log)"},
+                                {"-journal", "the database's -journal file (its rollback journal)"}};
+  for (const Part& part : kParts) {
+    if (sameFile(output, project.target + part.suffix)) {
+      return fail(kExitBadInput, "the output file " + shownName(output) + " is " + part.what + ": nothing was written");
+    }
   }
   return kExitOk;
 }

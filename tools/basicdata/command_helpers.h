@@ -44,8 +44,11 @@ void addOutputOption(CLI::App& commandLine, std::string& output, const std::stri
 // --layout applies to CSV alone: kExitOk, or kExitBadInput after saying so.
 int checkLayoutFor(const std::optional<CsvLayout>& layout, RecordFormat format);
 
-// Refuses an output file that is the project's database file: kExitOk, or
-// kExitBadInput after saying so. "" and "-" (standard output) pass.
+// Refuses an output file that is the project's database file, or its -wal,
+// -shm or -journal (compared as files: links and other spellings of the
+// same file are the same file; compared as paths when they do not exist):
+// kExitOk, or kExitBadInput after saying so. "" and "-" (standard output)
+// pass.
 int refuseOutputOverDatabase(const std::string& output, const Project& project);
 
 // Writes `text` to the file `output`, or to standard output when `output`

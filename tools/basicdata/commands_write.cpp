@@ -124,8 +124,15 @@ class ImportRun : public CommandRun {
     commandLine.add_flag("--partial", m_partial,
                          "Take the members that the file gives and keep the stored values of the others");
     addForceOption(commandLine, m_force);
+    commandLine.add_option("--max-size", m_maxSizeText, "Refuse a FILE larger than SIZE (bytes, or with K, M, G; default 16M)")
+        ->type_name("SIZE");
   }
   int check(const Project&) override {
+    std::uint64_t maxBytes = kDefaultImportLimit;
+    if (!m_maxSizeText.empty() && !parseSize(m_maxSizeText, maxBytes)) {
+      return fail(kExitBadInput, "--max-size " + quoteForMessage(m_maxSizeText) +
+                                     " is not a size: give bytes, or a number with K, M or G");
+    }
     if (m_file.empty()) {
       return fail(kExitBadInput, "import needs a FILE to read (a .json or .csv file, or '-' for standard input)");
     }
@@ -137,7 +144,7 @@ class ImportRun : public CommandRun {
       return fail(kExitBadInput, m_file == kStandardStream
                                      ? std::string("standard input has no name to tell its format by: give "
                                                    "--format json or --format csv")
-                                     : "cannot tell the format of " + m_file +
+                                     : "cannot tell the format of " + shownName(m_file) +
                                            " from its name: give --format json or --format csv");
     }
     if (const int status = checkLayoutFor(m_layout, *format); status != kExitOk) return status;
@@ -145,14 +152,16 @@ class ImportRun : public CommandRun {
     if (const int status = csvDialectOf(m_csv, *format, dialect); status != kExitOk) return status;
     std::string text;
     std::string error;
-    if (!readWholeFile(m_file, text, error)) return fail(kExitBadInput, error);
+    if (!readWholeFile(m_file, text, error, maxBytes)) return fail(kExitBadInput, error);
 
     ImportedRecord imported;
     const bool parsed =
         *format == RecordFormat::csv
             ? parseCsvRecord(text, imported, error, m_layout.value_or(CsvLayout::columns), m_partial, dialect)
             : parseJsonRecord(text, imported, error, m_partial);
-    if (!parsed) return fail(kExitBadInput, (m_file == kStandardStream ? "standard input" : m_file) + ": " + error);
+    if (!parsed) {
+      return fail(kExitBadInput, (m_file == kStandardStream ? std::string("standard input") : shownName(m_file)) + ": " + error);
+    }
     m_values.clear();
     for (const MemberValue& value : imported.values) {
       if (value.column != nullptr) m_values.push_back(value);
@@ -172,7 +181,11 @@ class ImportRun : public CommandRun {
   }
 
  private:
+  // An import is one record of 44 numbers: a file far beyond that is not
+  // one, and is refused before it is read whole.
+  static constexpr std::uint64_t kDefaultImportLimit = std::uint64_t{16} << 20;
   std::string m_file;  // "-": standard input
+  std::string m_maxSizeText;
   std::optional<RecordFormat> m_format;
   std::optional<CsvLayout> m_layout;
   CsvOptions m_csv;

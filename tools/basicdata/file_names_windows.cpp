@@ -1,4 +1,6 @@
 // File names on Windows: opened by their UTF-16 names.
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -12,6 +14,8 @@ std::FILE* openFile(const std::string& utf8, const char* mode) {
   const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));  // ASCII
   return ::_wfopen(name.c_str(), wideMode.c_str());
 }
+
+bool syncToDisk(std::FILE* file) { return ::_commit(::_fileno(file)) == 0; }
 
 }  // namespace tool
 }  // namespace CorvantSpace

@@ -35,6 +35,11 @@ std::string_view nearestName(std::string_view typed, const std::vector<std::stri
   std::string_view best;
   std::size_t bestDistance = 3;  // anything further is no suggestion
   for (const std::string_view candidate : candidates) {
+    // The distance is at least the difference in length: a name of another
+    // length is passed over without comparing it (a mistyped key of 100 MB
+    // costs nothing).
+    const std::size_t longer = std::max(typed.size(), candidate.size());
+    if (longer - std::min(typed.size(), candidate.size()) >= bestDistance) continue;
     const std::size_t distance = editDistance(typed, candidate);
     if (distance < bestDistance && 2 * distance < std::max(typed.size(), candidate.size())) {
       best = candidate;

@@ -17,7 +17,9 @@ std::size_t editDistance(std::string_view a, std::string_view b);
 // The candidate nearest to `typed`: the first one that equals it when
 // letter case is ignored, else the first at the smallest edit distance when
 // that distance is small for the name's length (at most 2, and less than
-// half of it). Empty when none is near.
+// half of it). Empty when none is near. Only candidates within two bytes of
+// the typed name's length are compared, so the work is bounded by the
+// candidates' lengths, whatever the length of `typed`.
 std::string_view nearestName(std::string_view typed, const std::vector<std::string_view>& candidates);
 
 }  // namespace tool

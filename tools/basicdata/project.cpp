@@ -109,7 +109,9 @@ int resolveDatabase(const GlobalOptions& options, Project& project) {
     project.projectName = options.project;
   }
   // A server URI is shown as the framework shows it: its password masked.
-  project.path = project.onServer ? InstanceDataManager::displayName(path) : path;
+  // A file's name as messages show it: control characters and invalid
+  // UTF-8 escaped.
+  project.path = project.onServer ? InstanceDataManager::displayName(path) : shownName(path);
   project.target = path;
   return kExitOk;
 }
@@ -156,7 +158,7 @@ int tryCommand(const Command& command, CommandRun& run, Project& project, Result
       busy = opened;
       return kStillBusy;
     }
-    return fail(kExitFailure, opened.msg);
+    return fail(kExitFailure, withShownName(opened.msg, project.target));
   }
   if (project.onServer) project.path = InstanceDataManager::instance()->path();  // its password masked
   if (!project.sharedFileSystemNoted) {
@@ -171,7 +173,7 @@ int tryCommand(const Command& command, CommandRun& run, Project& project, Result
         busy = loaded;
         return kStillBusy;
       }
-      return fail(kExitFailure, loaded.msg);
+      return fail(kExitFailure, withShownName(loaded.msg, project.target));
     }
     return run.run(project);
   }
@@ -199,7 +201,7 @@ int tryCommand(const Command& command, CommandRun& run, Project& project, Result
       busy = result;
       return kStillBusy;
     }
-    return fail(kExitFailure, result.msg);
+    return fail(kExitFailure, withShownName(result.msg, project.target));
   }
   return kExitOk;
 }
@@ -258,7 +260,7 @@ int runCommand(const Command& command, CommandRun& run, const GlobalOptions& opt
     status = tryCommand(command, run, project, busy);
   }
   if (status == kStillBusy) {
-    return fail(kExitFailure, busy.msg + "\nbasicdata: " + project.path + " stayed busy for " + secondsText(wait) +
+    return fail(kExitFailure, withShownName(busy.msg, project.target) + "\nbasicdata: " + project.path + " stayed busy for " + secondsText(wait) +
                                   ": another program is writing to it. Nothing was changed. Let that program "
                                   "finish (or close it) and run the command again, or wait longer with "
                                   "--timeout SECONDS");

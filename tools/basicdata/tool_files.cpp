@@ -5,14 +5,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <system_error>
 
 #include "common/ascii.h"
 #include "tools/basicdata/file_names.h"
+#include "tools/basicdata/tool_output.h"
 
 namespace CorvantSpace {
 namespace tool {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -54,11 +58,47 @@ std::string systemReason(int errorNumber) {
   return reason;
 }
 
-bool readWholeFile(const std::string& file, std::string& text, std::string& error) {
+std::string sizeText(std::uint64_t bytes) {
+  static const char* const kUnits[] = {"GiB", "MiB", "KiB"};
+  for (int i = 0; i < 3; ++i) {
+    const std::uint64_t unit = std::uint64_t{1} << (10 * (3 - i));
+    if (bytes >= unit && bytes % unit == 0) return std::to_string(bytes / unit) + " " + kUnits[i];
+  }
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool parseSize(const std::string& text, std::uint64_t& bytes) {
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 15) return false;
+  const std::string suffix = text.substr(digits);
+  int shift = 0;
+  if (suffix == "K" || suffix == "KiB") {
+    shift = 10;
+  } else if (suffix == "M" || suffix == "MiB") {
+    shift = 20;
+  } else if (suffix == "G" || suffix == "GiB") {
+    shift = 30;
+  } else if (!suffix.empty()) {
+    return false;
+  }
+  bytes = std::stoull(text.substr(0, digits)) << shift;
+  return true;
+}
+
+bool readWholeFile(const std::string& file, std::string& text, std::string& error, std::uint64_t maxBytes) {
   const bool standardInput = file == kStandardStream;
-  const std::string shown = standardInput ? "standard input" : file;
+  const std::string shown = standardInput ? "standard input" : shownName(file);
+  const std::string tooLarge = "cannot read " + shown + ": it is larger than the limit of " + sizeText(maxBytes) +
+                               " (--max-size SIZE to change it)";
   if (!standardInput && isFolder(file)) {
     error = "cannot read " + shown + ": " + systemReason(EISDIR);
+    return false;
+  }
+  std::error_code ec;
+  if (!standardInput && fs::is_regular_file(fileNamed(file), ec) && fs::file_size(fileNamed(file), ec) > maxBytes &&
+      !ec) {
+    error = tooLarge;
     return false;
   }
   errno = 0;
@@ -71,7 +111,13 @@ bool readWholeFile(const std::string& file, std::string& text, std::string& erro
   text.clear();
   char buffer[16384];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    if (text.size() + got > maxBytes) {
+      error = tooLarge;
+      return false;
+    }
+    text.append(buffer, got);
+  }
   if (std::ferror(in)) {
     error = "cannot read " + shown + ": " + systemReason(lastError(EIO));
     return false;
@@ -79,29 +125,73 @@ bool readWholeFile(const std::string& file, std::string& text, std::string& erro
   return true;
 }
 
+namespace {
+
+// A name for a file beside `target` that nobody else uses: the target's
+// name, ".part", the process and a counter.
+std::string temporaryBeside(const std::string& target) {
+  static unsigned counter = 0;
+  std::random_device random;
+  return target + "." + std::to_string(random() % 1000000u) + "-" + std::to_string(++counter) + ".part";
+}
+
+}  // namespace
+
 bool writeWholeFile(const std::string& file, const std::string& text, std::string& error) {
   const bool standardOutput = file == kStandardStream;
-  const std::string shown = standardOutput ? "standard output" : file;
-  if (!standardOutput && isFolder(file)) {
-    error = "cannot write " + shown + ": " + systemReason(EISDIR);
+  const std::string shown = standardOutput ? "standard output" : shownName(file);
+  auto failed = [&](int reason) {
+    error = "cannot write " + shown + ": " + systemReason(reason);
     return false;
+  };
+  if (standardOutput) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return (std::fflush(stdout) == 0 && written) || failed(lastError(EIO));
   }
+  std::error_code ec;
+  const fs::path target = fileNamed(file);
+  const fs::file_status status = fs::status(target, ec);
+  if (fs::is_directory(status)) return failed(EISDIR);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    // A device or a FIFO (/dev/null, a pipe) is written as a stream: there
+    // is no file to replace.
+    errno = 0;
+    FileHandle out(openFile(file, "wb"));
+    if (!out) return failed(lastError(EIO));
+    const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+    const bool flushed = std::fflush(out.get()) == 0;
+    return (written && flushed && std::fclose(out.release()) == 0) || failed(lastError(EIO));
+  }
+  // A regular file is replaced only when the new one is complete: written
+  // beside it (same folder, same file system), flushed to the disk, then
+  // renamed over it. A link is followed to the file it names.
+  std::string destination = file;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::canonical(target, ec);
+    if (ec) return failed(ENOENT);
+    destination = resolved.u8string();
+  }
+  const std::string temporary = temporaryBeside(destination);
   errno = 0;
-  FileHandle owned(standardOutput ? nullptr : openFile(file, "wb"));
-  std::FILE* out = standardOutput ? stdout : owned.get();
-  if (out == nullptr) {
-    error = "cannot write " + shown + ": " + systemReason(lastError(EIO));
-    return false;
+  FileHandle out(openFile(temporary, "wb"));
+  if (!out) return failed(lastError(EIO));
+  bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+  written = std::fflush(out.get()) == 0 && written;
+  written = written && syncToDisk(out.get());
+  const int writeError = lastError(EIO);
+  written = std::fclose(out.release()) == 0 && written;
+  if (written && fs::exists(status)) {
+    fs::permissions(fileNamed(temporary), fs::status(fileNamed(destination), ec).permissions(), ec);
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool flushed = std::fflush(out) == 0;
-  bool closed = true;
-  if (!standardOutput) closed = std::fclose(owned.release()) == 0;
-  if (!written || !flushed || !closed) {
-    error = "cannot write " + shown + ": " + systemReason(lastError(EIO));
-    return false;
+  if (written) {
+    fs::rename(fileNamed(temporary), fileNamed(destination), ec);
+    if (!ec) return true;
   }
-  return true;
+  const int reason = ec ? ec.value() : writeError;
+  std::error_code ignored;
+  fs::remove(fileNamed(temporary), ignored);
+  return failed(reason);
 }
 
 }  // namespace tool

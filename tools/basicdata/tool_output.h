@@ -29,6 +29,16 @@ bool writeStdout(const std::string& text);
 // writeStdout, answering kExitOk, or kExitFailure after saying so.
 int printOrFail(const std::string& text);
 
+// A file name as messages and pages show it: its valid UTF-8 as it is, and
+// every byte of a control character (C0, DEL, C1) or of invalid UTF-8 as
+// \xHH, so that a name can neither start a line of its own nor make a page
+// invalid UTF-8.
+std::string shownName(const std::string& name);
+
+// `message` with every occurrence of `name` written as shownName(name):
+// for the framework's messages, which name the file as they were given it.
+std::string withShownName(std::string message, const std::string& name);
+
 }  // namespace tool
 }  // namespace CorvantSpace
 
