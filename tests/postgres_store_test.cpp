@@ -4,8 +4,10 @@
 // outcome is unknown reported as a failure.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <string>
 #include <thread>
@@ -142,12 +144,12 @@ TEST_F(PostgresStore, AWriterWaitsForTheLockUpToTheBusyTimeout) {
   EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM \"T_BasicData_1\""), "1");
 }
 
-// A save holds the write lock before it reads: while another client holds
-// it, the save waits; that client then adds the row with id 5 and commits,
-// and the save, reading only after it got the lock, takes over id 5 and
-// leaves one row. A save that read before taking the lock would add a
-// second row.
-TEST_F(PostgresStore, ASaveTakesTheLockBeforeItReads) {
+// A write transaction holds the write lock before it reads. While another
+// client holds it, a save waits; that client then adds the row with id 5
+// and commits, and the save, reading only after it got the lock, takes over
+// id 5 and leaves one row (reading first, it would add a second row). The
+// same for a transaction that reads: it reads what that client wrote.
+TEST_F(PostgresStore, AWriteTransactionTakesTheLockBeforeItReads) {
   PostgresServer& server = PostgresServer::shared();
   const std::string db = server.createUniqueDatabase();
   ASSERT_TRUE(idm().open(server.uri(db).text()).ok());
@@ -156,25 +158,48 @@ TEST_F(PostgresStore, ASaveTakesTheLockBeforeItReads) {
   ASSERT_EQ(other.exec("DELETE FROM \"T_BasicData_1\""), "");
   idm().setBusyTimeout(120000);
 
-  ASSERT_EQ(other.exec("BEGIN"), "");
-  ASSERT_EQ(other.scalar(kTakeWriteLock), "");
-  ResultMsg saved{ResultCode::kError, "the save did not return"};
-  std::thread saver([&] { saved = saveLength(20); });
-  // The save is waiting once the server shows a second advisory lock not
-  // yet granted.
+  // Runs `work` in a thread while `other` holds the write lock; once the
+  // server shows a second advisory lock not yet granted (the work waiting
+  // for it), or the work ended without waiting, `other` runs `write` and
+  // commits.
   PgClient watcher(server.uri(db).text());
-  std::string waiting;
-  for (int i = 0; i < 6000 && waiting != "1"; ++i) {
-    waiting = watcher.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
-    if (waiting != "1") std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(waiting, "1") << "the save never waited for the lock";
-  EXPECT_EQ(other.exec("INSERT INTO \"T_BasicData_1\" (id, \"CLPP_1\") VALUES (5, 1)"), "");
-  EXPECT_EQ(other.exec("COMMIT"), "");
-  saver.join();
+  const auto whileLocked = [&](const std::function<void()>& work, const std::string& write) {
+    ASSERT_EQ(other.exec("BEGIN"), "");
+    ASSERT_EQ(other.scalar(kTakeWriteLock), "");
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      work();
+      done = true;
+    });
+    std::string waiting;
+    for (int i = 0; i < 6000 && waiting != "1" && !done; ++i) {
+      waiting = watcher.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+      if (waiting != "1") std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(waiting, "1") << "it never waited for the lock";
+    EXPECT_EQ(other.exec(write), "");
+    EXPECT_EQ(other.exec("COMMIT"), "");
+    worker.join();
+  };
+
+  ResultMsg saved{ResultCode::kError, "the save did not return"};
+  whileLocked([&] { saved = saveLength(20); }, "INSERT INTO \"T_BasicData_1\" (id, \"CLPP_1\") VALUES (5, 1)");
   EXPECT_TRUE(saved.ok()) << saved.msg;
   EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM \"T_BasicData_1\""), "1");
   EXPECT_EQ(server.psqlValue(db, "SELECT id || ' ' || \"CLPP_1\" FROM \"T_BasicData_1\""), "5 20");
+
+  double seen = -1;
+  ResultMsg ran{ResultCode::kError, "the transaction did not return"};
+  whileLocked(
+      [&] {
+        ran = idm().runInTransaction([&] {
+          seen = storedLength();
+          return ResultMsg{};
+        });
+      },
+      "UPDATE \"T_BasicData_1\" SET \"CLPP_1\" = 30");
+  EXPECT_TRUE(ran.ok()) << ran.msg;
+  EXPECT_EQ(seen, 30) << "the transaction read before it held the lock";
 }
 
 TEST_F(PostgresStore, ProjectsInSchemasOfOneDatabaseDoNotWaitForEachOther) {

@@ -96,9 +96,16 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreProcesses, ::testing::ValuesIn(CorvantSpac
 constexpr int kProcesses = 8;
 constexpr int kThreads = 16;
 
+// How long a saver waits for the write lock. Every save here must succeed,
+// and on a loaded machine a writer queued behind the other processes' saves
+// can wait longer than the default 10 s (then it fails with code 5, as it
+// should): what this test checks is whole rows, not how long a wait is.
+constexpr int kSaverBusyTimeoutMs = 600000;
+
 // One process: kThreads threads, each saving its own stamps and reading the
 // row back after each save. Reports every failed call and every torn row.
 void saverProcess(const std::string& database, int process, int saves, int fd) {
+  idm().setBusyTimeout(kSaverBusyTimeoutMs);
   ResultMsg opened = idm().open(database);
   if (!opened.ok()) {
     report(fd, "process " + std::to_string(process) + ": open: " + opened.msg);
