@@ -103,6 +103,12 @@ std::string InstanceDataManager::displayName(const std::string& target) { return
 
 bool InstanceDataManager::isServerTarget(const std::string& target) { return internal::isServerTarget(target); }
 
+std::string InstanceDataManager::withoutSecrets(const std::string& target, const std::string& text) {
+  std::string scrubbed = text;
+  internal::scrubSecrets(scrubbed, internal::targetSecrets(target));
+  return scrubbed;
+}
+
 std::string InstanceDataManager::targetRefusal(const std::string& target) {
   return internal::unclearTargetReason(target);
 }

@@ -90,6 +90,9 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   // spaces around it, '=' and spaces without a keyword or a folder), which
   // is never taken for a file name.
   static std::string targetRefusal(const std::string& target);
+  // `text` with every password that `target` holds replaced by "***", for
+  // a message of a program that connects with `target` itself.
+  static std::string withoutSecrets(const std::string& target, const std::string& text);
   // The network or FUSE file system that the open database file lives on
   // ("NFS", "SMB", "FUSE", "network drive", ...), or "" on a local disk, for
   // a server, or when none is open. There the file keeps the rollback

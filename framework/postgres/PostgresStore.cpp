@@ -310,7 +310,7 @@ ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTa
   ResultMsg checked = query(postgres_sql::kResolveTable, parameters, rows, "cannot read the schema");
   if (!checked.ok()) return checked;
   const PGresult* result = rows.get();
-  if (PQntuples(result) != 1 || PQnfields(result) != 5) {
+  if (PQntuples(result) != 1 || PQnfields(result) != 6) {
     return ResultMsg{ResultCode::kError, "cannot read the schema: the server's answer has another shape: " +
                                              m_connection.description()};
   }
@@ -348,6 +348,8 @@ ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTa
     entry.lock = postgres_sql::takeWriteLock(literal);
   }
   entry.rowsWritten = postgres_sql::rowsWrittenInTransaction(m_connection.literal(entry.qualified));
+  entry.createAs = PQgetisnull(result, 0, 5) ? std::string()
+                                              : "SET LOCAL ROLE " + quotedIdentifier(valueAt(result, 5));
   resolved = &entry;
   if (exists) tableSeen(table);
   return checked;
@@ -428,7 +430,10 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
     const SaveTexts& texts = saveTextsFor(row, resolved->qualified, isNew);
     lockSchemaOf(*resolved);
     if (!exists) {
-      m_waiting.push_back(PostgresCommand{texts.create, "cannot create table " + row.tableName, -1});
+      const std::string action = "cannot create table " + row.tableName;
+      if (!resolved->createAs.empty()) m_waiting.push_back(PostgresCommand{resolved->createAs, action, -1});
+      m_waiting.push_back(PostgresCommand{texts.create, action, -1});
+      if (!resolved->createAs.empty()) m_waiting.push_back(PostgresCommand{"SET LOCAL ROLE NONE", action, -1});
     }
     m_parameters.clear();
     if (!isNew) {

@@ -74,6 +74,10 @@ class PostgresStore final : public Store {
     std::string qualified;  // "schema"."table", as the statements name it
     std::string lock;       // the write lock of its schema
     std::string rowsWritten;  // the count of its rows written in the open transaction
+    // SET LOCAL ROLE to the group that owns the schema, when the login is a
+    // member of it: the table is made as the group, so that every member
+    // may write it; "" to make it as the login.
+    std::string createAs;
   };
 
   // Resolves `table` (again when it is not known to exist), and tells

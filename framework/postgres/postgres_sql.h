@@ -34,15 +34,20 @@ std::string takeWriteLock(const std::string& schemaLiteral);
 // would be made in (the first of the search path; NULL when none of its
 // schemas exists); its relkind and relpersistence (NULL when there is no
 // such relation); whether that schema is a temporary one; the search
-// path, for messages.
+// path, for messages; and the group role that owns the schema when the
+// login is a member of it but not it (NULL otherwise): a team's project,
+// whose table the group is to own.
 constexpr const char* kResolveTable =
     "SELECT s.nspname, c.relkind, c.relpersistence, "
     "s.oid = pg_catalog.pg_my_temp_schema() OR s.nspname LIKE 'pg\\_temp\\_%', "
-    "pg_catalog.current_setting('search_path') "
+    "pg_catalog.current_setting('search_path'), "
+    "CASE WHEN o.rolcanlogin OR o.rolname LIKE 'pg\\_%' OR o.rolname = pg_catalog.current_user() THEN NULL "
+    "WHEN pg_catalog.pg_has_role(o.oid, 'MEMBER') THEN o.rolname END "
     "FROM (SELECT pg_catalog.to_regclass($1) AS oid) AS r "
     "LEFT JOIN pg_catalog.pg_class c ON c.oid = r.oid "
     "LEFT JOIN pg_catalog.pg_namespace s ON s.oid = COALESCE(c.relnamespace, "
-    "(SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = pg_catalog.current_schema()))";
+    "(SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = pg_catalog.current_schema())) "
+    "LEFT JOIN pg_catalog.pg_roles o ON o.oid = s.nspowner";
 
 // The rows inserted, updated and deleted in a table (`tableLiteral`, its
 // qualified name as a string literal) by the open transaction so far, as

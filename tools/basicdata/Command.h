@@ -38,6 +38,9 @@ enum CommandNeeds : unsigned {
   kCreatesDatabase = 1u << 2,
   // Works on every row of the table, not on the first alone.
   kWholeTable = 1u << 3,
+  // Administers the server itself (schemas, roles): the target must be a
+  // server, which the command connects to on its own; no record is read.
+  kServerAdmin = 1u << 4,
 };
 
 // The options of the whole program, taken before the command word or
@@ -59,6 +62,7 @@ struct Project {
   std::string target;                    // what the framework opens (a URI with its password)
   bool onServer = false;                 // a database server, not a file
   std::string projectName;               // --project, the schema on the server; "" when not given
+  std::string serverTarget;              // the server's target without --project's search path
   bool sharedFileSystemNoted = false;    // the network file system notice was considered
   std::unique_ptr<BasicDataDAO> stored;  // the stored record; null when none
   // Values of the stored row that the record cannot keep as they are (a

@@ -34,6 +34,10 @@ std::vector<Command> makeTable() {
        kReads},
       // Deletes, but never creates a file to delete from.
       {"delete", "Remove the stored record", startDelete, kNeedsDatabase | kWrites | kWholeTable},
+      {"projects", "On a server: list the projects (schemas) of the database, or create or drop one",
+       startProjects, kNeedsDatabase | kServerAdmin},
+      {"team", "On a server: make a project a team's (init --group NAME), let a login in or out (grant, revoke)",
+       startTeam, kNeedsDatabase | kServerAdmin},
       {"help", "Describe the commands, or one command", startHelp, kNoDatabase},
   };
 }

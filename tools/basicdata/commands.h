@@ -29,6 +29,10 @@ std::unique_ptr<CommandRun> startSet();
 std::unique_ptr<CommandRun> startImport();
 std::unique_ptr<CommandRun> startDelete();
 
+// Projects and teams on a server (commands_server.cpp).
+std::unique_ptr<CommandRun> startProjects();
+std::unique_ptr<CommandRun> startTeam();
+
 }  // namespace tool
 }  // namespace CorvantSpace
 

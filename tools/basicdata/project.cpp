@@ -94,6 +94,7 @@ int resolveDatabase(const GlobalOptions& options, Project& project) {
     return fail(kExitBadInput, source + " " + path + ": file: URIs are not taken; give the file's path (./" + path +
                                    " for a file of that name)");
   }
+  project.serverTarget = path;
   if (options.projectGiven) {
     std::string error;
     if (!project.onServer) {
@@ -221,6 +222,13 @@ int runCommand(const Command& command, CommandRun& run, const GlobalOptions& opt
 
   if (const int status = resolveDatabase(options, project); status != kExitOk) return status;
   if (const int status = run.check(project); status != kExitOk) return status;
+  if ((command.needs & kServerAdmin) != 0) {
+    if (!project.onServer) {
+      return fail(kExitBadInput, command.name + " works on a server's database, and " + project.path +
+                                     " is a file; give the server with --db URI");
+    }
+    return run.run(project);
+  }
   if (!project.onServer && (command.needs & kCreatesDatabase) == 0) {
     switch (fileState(project.target)) {
       case FileState::missing:

@@ -46,6 +46,16 @@ bool setsOptions(const std::string& target, bool uri) {
 
 }  // namespace
 
+std::string libpqTarget(const std::string& target) {
+  std::string text = target;
+  if (isUri(text)) {
+    for (std::size_t i = 0; i < text.size() && text[i] != ':'; ++i) {
+      text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+  }
+  return text;
+}
+
 bool isProjectName(const std::string& name, std::string& error) {
   bool plain = !name.empty() && name.size() <= 63 && !std::isdigit(static_cast<unsigned char>(name[0]));
   for (char c : name) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');

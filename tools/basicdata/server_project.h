@@ -21,6 +21,9 @@ bool isProjectName(const std::string& name, std::string& error);
 bool targetWithProject(const std::string& target, const std::string& project, std::string& result,
                        std::string& error);
 
+// `target` as libpq takes it: a URI's scheme in lower case.
+std::string libpqTarget(const std::string& target);
+
 }  // namespace tool
 }  // namespace CorvantSpace
 

@@ -1354,7 +1354,9 @@ TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
   writeFileBytes(dir.file("ship.txt"), "");
   using List = std::vector<std::string>;
   const std::vector<std::pair<List, List>> cases = {
-      {{""}, {"check", "delete", "export", "fields", "get", "help", "import", "report", "rules", "set", "show", "sketch"}},
+      {{""},
+       {"check", "delete", "export", "fields", "get", "help", "import", "projects", "report", "rules", "set", "show",
+        "sketch", "team"}},
       {{"sh"}, {"show"}},
       {{"--db", "x.db", "ge"}, {"get"}},
       {{"--timeout", "3", "de"}, {"delete"}},

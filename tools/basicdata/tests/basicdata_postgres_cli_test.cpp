@@ -226,3 +226,103 @@ TEST(BasicdataOnAServer, ProjectPicksASchemaAndAMissingOneIsRefused) {
                 .status,
             2);
 }
+
+// The team recipe end to end: an administrator runs team init (twice: the
+// second run changes nothing) and team grant; bob's first save makes the
+// table, owned by the group; alice changes it, carol reads it, a reader
+// may read but not save, and a login let out again cannot.
+TEST(BasicdataOnAServer, AThreeLoginTeamSharesOneProject) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("team");
+  const std::string admin = server.adminUri(db).text();
+  const std::string suffix = db.substr(db.find('_'));
+  const std::string group = "ship" + suffix + "_team";
+  auto login = [&](const std::string& who) { return who + suffix; };
+  for (const char* who : {"alice", "bob", "carol", "rita"}) {
+    ASSERT_TRUE(server.psql(db, "CREATE ROLE " + login(who) + " LOGIN PASSWORD 'Team-Secret-1'"));
+  }
+  auto uriOf = [&](const std::string& who) {
+    PostgresUri uri = server.uri(db);
+    uri.user = login(who);
+    uri.password = "Team-Secret-1";
+    return uri.text();
+  };
+  const std::vector<std::string> project = {"--project", "ship_4711"};
+  auto tool = [&](const std::string& uri, std::vector<std::string> words) {
+    std::vector<std::string> args = {"--db", uri};
+    args.insert(args.end(), project.begin(), project.end());
+    args.insert(args.end(), words.begin(), words.end());
+    ToolRun result = run(args, server.adminPassword());
+    EXPECT_EQ(result.out.find("Team-Secret-1"), std::string::npos) << describe(result);
+    EXPECT_EQ(result.err.find("Team-Secret-1"), std::string::npos) << describe(result);
+    return result;
+  };
+  ToolRun first = tool(admin, {"team", "init", "--group", group});
+  ASSERT_EQ(first.status, 0) << describe(first);
+  EXPECT_NE(first.out.find("CREATE SCHEMA IF NOT EXISTS \"ship_4711\" AUTHORIZATION \"" + group + "\""),
+            std::string::npos)
+      << describe(first);
+  ToolRun again = tool(admin, {"team", "init", "--group", group});
+  ASSERT_EQ(again.status, 0) << describe(again);
+  EXPECT_EQ(again.out.find("CREATE ROLE"), std::string::npos) << describe(again);
+  for (const char* who : {"alice", "bob", "carol"}) {
+    ToolRun granted = tool(admin, {"team", "grant", login(who)});
+    ASSERT_EQ(granted.status, 0) << describe(granted);
+  }
+  ASSERT_EQ(tool(admin, {"team", "grant", login("rita"), "--read-only"}).status, 0);
+
+  ToolRun bob = tool(uriOf("bob"), {"set", "CLPP_1=180.5"});
+  ASSERT_EQ(bob.status, 0) << describe(bob);
+  EXPECT_EQ(server.psqlValue(db, "SELECT tableowner FROM pg_tables WHERE schemaname = 'ship_4711'"), group);
+  ToolRun alice = tool(uriOf("alice"), {"set", "CMouldedBreadth_1=32.25"});
+  ASSERT_EQ(alice.status, 0) << describe(alice);
+  ToolRun carol = tool(uriOf("carol"), {"get", "CLPP_1", "CMouldedBreadth_1"});
+  ASSERT_EQ(carol.status, 0) << describe(carol);
+  EXPECT_EQ(carol.out, "CLPP_1=180.5\nCMouldedBreadth_1=32.25\n");
+  ToolRun reader = tool(uriOf("rita"), {"get", "CLPP_1"});
+  EXPECT_EQ(reader.status, 0) << describe(reader);
+  ToolRun readerSaves = tool(uriOf("rita"), {"set", "CLPP_1=1"});
+  EXPECT_EQ(readerSaves.status, 1) << describe(readerSaves);
+
+  ASSERT_EQ(tool(admin, {"team", "revoke", login("carol")}).status, 0);
+  ToolRun outside = tool(uriOf("carol"), {"set", "CLPP_1=2"});
+  EXPECT_EQ(outside.status, 1) << describe(outside);
+  EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\", \"CMouldedBreadth_1\", count(*) OVER () FROM ship_4711.\"T_BasicData_1\""),
+            "180.5|32.25|1");
+}
+
+// projects on a database of 200 schemas: every one listed with its owner,
+// those with a record with Lpp, B and T; create and drop.
+TEST(BasicdataOnAServer, ProjectsListsTwoHundredSchemasAndCreatesAndDrops) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("many");
+  const std::string uri = server.uri(db).text();
+  std::string sql;
+  for (int i = 0; i < 200; ++i) sql += "CREATE SCHEMA p" + std::to_string(1000 + i) + " AUTHORIZATION " + server.role() + ";";
+  ASSERT_TRUE(server.psql(db, sql));
+  for (int i : {0, 57, 199}) {
+    ToolRun set = run({"--db", uri, "--project", "p" + std::to_string(1000 + i), "set",
+                       "CLPP_1=" + std::to_string(100 + i), "CMouldedBreadth_1=20.5", "CDesignDraught_1=7.25"},
+                      server.password());
+    ASSERT_EQ(set.status, 0) << describe(set);
+  }
+  ToolRun list = run({"--db", uri, "projects"}, server.password());
+  ASSERT_EQ(list.status, 0) << describe(list);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(list.out.substr(at, end - at));
+  }
+  int listed = 0;
+  for (const std::string& line : lines) listed += line.rfind("p1", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(listed, 200) << list.out.substr(0, 400);
+  EXPECT_NE(list.out.find("p1057\t157\t20.5\t7.25\t"), std::string::npos) << list.out.substr(0, 400);
+  EXPECT_NE(list.out.find("p1001\t-\t-\t-\t-\t" + server.role() + "\n"), std::string::npos);
+
+  ASSERT_EQ(run({"--db", uri, "projects", "create", "ship_new"}, server.password()).status, 0);
+  EXPECT_EQ(run({"--db", uri, "projects", "create", "ship_new"}, server.password()).status, 1);
+  EXPECT_EQ(run({"--db", uri, "projects", "drop", "ship_new"}, server.password()).status, 2);  // no --yes
+  ASSERT_EQ(run({"--db", uri, "projects", "drop", "ship_new", "--yes"}, server.password()).status, 0);
+  EXPECT_EQ(run({"--db", uri, "projects", "drop", "ship_new", "--yes"}, server.password()).status, 1);
+  EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM pg_namespace WHERE nspname = 'ship_new'"), "0");
+  EXPECT_EQ(run({"--db", "ship.db", "projects"}, server.password()).status, 2);
+}
