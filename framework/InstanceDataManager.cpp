@@ -60,7 +60,11 @@ void InstanceDataManager::closeAtExit() {
   }
 }
 
-ResultMsg InstanceDataManager::open(const std::string& target) {
+ResultMsg InstanceDataManager::open(const std::string& target) { return openTarget(target, true); }
+
+ResultMsg InstanceDataManager::openExisting(const std::string& target) { return openTarget(target, false); }
+
+ResultMsg InstanceDataManager::openTarget(const std::string& target, bool createWhenMissing) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
   ResultMsg closed = close();
   if (!closed.ok()) return ResultMsg{closed.code, "cannot open " + displayName(target) + ": " + closed.msg};
@@ -68,6 +72,7 @@ ResultMsg InstanceDataManager::open(const std::string& target) {
   std::unique_ptr<internal::Store> store = internal::makeStore(target, failure);
   if (!store) return failure;
   store->setBusyTimeout(m_state->busyTimeoutMs);
+  store->setCreateWhenMissing(createWhenMissing);
   ResultMsg opened = store->open(target);
   if (opened.ok()) {
     m_state->store = std::move(store);

@@ -61,11 +61,17 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   // Opening writes nothing to an existing file: a file that is not
   // empty and not a database, whatever its size, is reported
   // (ResultCode::kNotADatabase, "file is not a database: PATH") and left as
-  // it is; the switch to WAL mode waits for the first save. A project that
-  // cannot be written (a read-only file, folder or medium, a user without
-  // write access, a file in WAL mode without its -shm index in such a
-  // folder) opens for reading: the finders read it, and saves answer
-  // ResultCode::kReadOnly (8), "attempt to write a read-only project: ...".
+  // it is, whatever lies beside it; what is not a regular file (a folder,
+  // a FIFO, a device) is refused (ResultCode::kCannotOpen) before anything
+  // opens it; the switch to WAL mode follows the first committed save. A
+  // project that the system does not let this user write (a read-only
+  // file, folder or medium; a file in WAL mode without its -shm index in
+  // such a folder) opens for reading: the finders read it, and saves answer
+  // ResultCode::kReadOnly (8), "attempt to write a read-only project: ...
+  // (REASON)". The open reads the file: another program's write lock held
+  // past the busy timeout answers ResultCode::kBusy (5), a full disk kFull
+  // (13), an I/O error 10, a crashed writer's journal that this user cannot
+  // roll back kReadOnly (8) - never a read past it.
   // A file in WAL mode on a network file system is switched to the rollback
   // journal when no other program has it open, and refused
   // (ResultCode::kBusy) when one has. Inside a transaction, open and close
@@ -73,6 +79,10 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   //
   // Messages name the database as path() does, never with a password.
   ResultMsg open(const std::string& target);
+  // As open(), but a database file that does not exist is not made: the
+  // answer is ResultCode::kCannotOpen (14), "... no such file: PATH", and
+  // nothing is created (for a program that only reads).
+  ResultMsg openExisting(const std::string& target);
   // Closes the database; success also when none is open.
   ResultMsg close();
   bool isOpen() const;
@@ -122,6 +132,7 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   struct State;  // the open store and its lock (internal)
 
   InstanceDataManager();
+  ResultMsg openTarget(const std::string& target, bool createWhenMissing);
   // Run once at exit: closes the connection (the manager itself is never
   // destroyed, so that saves made later still get an answer).
   void closeAtExit();

@@ -31,7 +31,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 4;
+constexpr int kStoreModuleAbi = 5;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -50,6 +50,10 @@ class Store {
   // each store its own kind). On failure nothing stays open and the message
   // names the target as path() would.
   virtual ResultMsg open(const std::string& target) = 0;
+  // Whether a later open() makes a file that does not exist (the default)
+  // or answers ResultCode::kCannotOpen, "... no such file ...", making
+  // nothing. A store of servers makes no files and ignores it.
+  virtual void setCreateWhenMissing(bool create) { (void)create; }
   // Closes it. Refused (ResultCode::kLocked) inside a transaction.
   virtual ResultMsg close() = 0;
   // The open target as a user may see it (a password masked); "" when closed.

@@ -140,7 +140,7 @@ ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const
   return ResultMsg{};
 }
 
-ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
+ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs, bool createWhenMissing) {
   close();
   m_busyTimeoutMs = std::max(busyTimeoutMs, 0);
   if (path.empty()) return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: the path is empty"};
@@ -156,10 +156,14 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs) {
   bool isWal = false;
   ResultMsg checked = checkFileBeforeOpening(file, path, isWal);
   if (!checked.ok()) return failed(checked);
+  if (!createWhenMissing && platform::fileKindOf(file).kind == platform::FileKind::kMissing) {
+    return failed(ResultMsg{ResultCode::kCannotOpen, "unable to open database file: no such file: " + path});
+  }
 
   SqliteHandle db;
   bool immutable = false;
-  ResultMsg opened = openHandle(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, busyTimeoutMs, db);
+  ResultMsg opened = openHandle(file, SQLITE_OPEN_READWRITE | (createWhenMissing ? SQLITE_OPEN_CREATE : 0), path,
+                                busyTimeoutMs, db);
   if (!opened.ok()) {
     const std::string folderRefusal = platform::writeRefusal(platform::folderOf(file));
     if (isWal && !folderRefusal.empty() &&

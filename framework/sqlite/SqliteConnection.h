@@ -58,8 +58,10 @@ class SqliteConnection {
   // mode there is switched at once when no other program has it open, and
   // refused (ResultCode::kBusy) when one has. A -wal with changes found at
   // the open is left as it is by a connection that only reads. Closes what
-  // was open before; on failure nothing is open.
-  ResultMsg open(const std::string& path, int busyTimeoutMs);
+  // was open before; on failure nothing is open. Without
+  // `createWhenMissing` a file that does not exist is not made: the answer
+  // is ResultCode::kCannotOpen, "... no such file ...".
+  ResultMsg open(const std::string& path, int busyTimeoutMs, bool createWhenMissing = true);
   // To be called before a write transaction or a write outside one: the
   // answer is a failure when the file cannot be written (ResultCode::
   // kReadOnly, "attempt to write a read-only project: ...") or was deleted,

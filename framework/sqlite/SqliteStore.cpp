@@ -27,7 +27,7 @@ ResultMsg SqliteStore::open(const std::string& path) {
   m_save.forgetStatements();
   m_reads.forgetStatements();
   forgetKnownTable();
-  return m_connection.open(path, m_busyTimeoutMs);
+  return m_connection.open(path, m_busyTimeoutMs, m_createWhenMissing);
 }
 
 ResultMsg SqliteStore::close() {
@@ -61,7 +61,7 @@ ResultMsg SqliteStore::requireOpen() {
     m_save.forgetStatements();
     m_reads.forgetStatements();
     forgetKnownTable();
-    return m_connection.open(path, m_busyTimeoutMs);
+    return m_connection.open(path, m_busyTimeoutMs, m_createWhenMissing);
   }
   return ResultMsg{};
 }

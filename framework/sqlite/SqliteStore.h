@@ -26,6 +26,7 @@ class SqliteStore final : public Store {
   std::string path() const override;
   std::string sharedFileSystem() const override;
   void setBusyTimeout(int milliseconds) override;
+  void setCreateWhenMissing(bool create) override { m_createWhenMissing = create; }
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
   std::vector<std::string> triggersOn(const std::string& table) override;
@@ -96,6 +97,7 @@ class SqliteStore final : public Store {
   SqliteConnection m_connection;
   TransactionDepth m_depth;
   int m_busyTimeoutMs = 10000;
+  bool m_createWhenMissing = true;
   SaveStatements m_save;
   TableReads m_reads;
   // A table seen to exist (as a table) inside the open write transaction,

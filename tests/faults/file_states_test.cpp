@@ -233,6 +233,7 @@ TEST(FileStates, AKilledWritersJournalInAReadOnlyProjectIsRefusedNotReadPast) {
 
 // What is not a regular file is refused before anything opens it: a FIFO
 // would block the open for good, a device would get a journal beside it.
+// A reader's open (openExisting) of a file that has gone makes nothing.
 TEST(FileStates, WhatIsNotARegularFileIsRefusedWithItsReason) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo.db").c_str(), 0600), 0);
@@ -268,6 +269,11 @@ TEST(FileStates, WhatIsNotARegularFileIsRefusedWithItsReason) {
   if (nullIsADevice) {
     EXPECT_EQ(access("/dev/null-journal", F_OK) == 0, nullJournalBefore);
   }
+  // A reader's open of a file that has gone makes none.
+  const ResultMsg gone = idm().openExisting(dir.file("gone.db"));
+  EXPECT_EQ(gone.code, ResultCode::kCannotOpen) << gone.msg;
+  EXPECT_EQ(gone.msg, "unable to open database file: no such file: " + dir.file("gone.db"));
+  EXPECT_NE(access(dir.file("gone.db").c_str(), F_OK), 0) << "the open made the file";
 }
 
 // A log or journal of another database beside a file that is not one: the

@@ -54,8 +54,11 @@ FileState fileState(const std::string& path) {
 // The process's database, closed again when this goes out of scope.
 class OpenDatabase {
  public:
-  ResultMsg open(const std::string& path) {
-    ResultMsg result = InstanceDataManager::instance()->open(path);
+  // A command that only reads never makes the file (it may have gone since
+  // it was looked at).
+  ResultMsg open(const std::string& path, bool onlyReads) {
+    ResultMsg result = onlyReads ? InstanceDataManager::instance()->openExisting(path)
+                                 : InstanceDataManager::instance()->open(path);
     m_open = result.ok();
     return result;
   }
@@ -153,7 +156,7 @@ ResultMsg loadProject(const Command& command, Project& project) {
 // busy before anything was done.
 int tryCommand(const Command& command, CommandRun& run, Project& project, ResultMsg& busy) {
   OpenDatabase database;
-  const ResultMsg opened = database.open(project.target);
+  const ResultMsg opened = database.open(project.target, (command.needs & kWrites) == 0);
   if (!opened.ok()) {
     if (opened.code == ResultCode::kBusy) {
       busy = opened;
