@@ -23,6 +23,8 @@ std::vector<Command> makeTable() {
       {"import", "Replace the stored record by one read from a JSON or CSV file (all " + members +
                      " members, or only those the file gives)",
        startImport, kSaves},
+      {"diff", "Compare two projects (files, server URIs or export files): the members that differ (exit 1)",
+       startDiff, kNoDatabase},
       {"fields", "List the " + members + " members: symbol, type, unit, group and what each means", startFields,
        kNoDatabase},
       {"check", "Check the stored values against rules of naval architecture (exit 3 when an error rule fails)",

@@ -18,6 +18,9 @@ std::unique_ptr<CommandRun> startExport();
 std::unique_ptr<CommandRun> startFields();
 std::unique_ptr<CommandRun> startHelp();
 
+// Comparing two projects (commands_diff.cpp).
+std::unique_ptr<CommandRun> startDiff();
+
 // What the values mean (commands_sheet.cpp): check, rules, sketch, report.
 std::unique_ptr<CommandRun> startCheck();
 std::unique_ptr<CommandRun> startRules();

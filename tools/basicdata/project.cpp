@@ -216,6 +216,36 @@ std::string secondsText(int milliseconds) {
 
 }  // namespace
 
+int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& record, std::string& shown) {
+  record.reset();
+  GlobalOptions options;
+  options.database = target;
+  options.databaseGiven = true;
+  Project project;
+  if (const int status = resolveDatabase(options, project); status != kExitOk) return status;
+  shown = project.path;
+  if (!project.onServer) {
+    switch (fileState(project.target)) {
+      case FileState::missing:
+        return fail(kExitFailure, "cannot read " + project.path + ": no such file");
+      case FileState::empty:
+        return kExitOk;  // an empty file holds nothing; opening it would change it
+      case FileState::present:
+        break;
+    }
+  }
+  InstanceDataManager::instance()->setBusyTimeout(kDefaultWaitMilliseconds);
+  OpenDatabase database;
+  const ResultMsg opened = database.open(project.target);
+  if (!opened.ok()) return fail(kExitFailure, opened.msg);
+  if (project.onServer) shown = InstanceDataManager::instance()->path();
+  std::vector<StoredRow> rows;
+  const ResultMsg read = readStoredRows(rows);
+  if (!read.ok()) return fail(kExitFailure, read.msg);
+  if (!rows.empty()) record = std::move(rows.front().record);
+  return kExitOk;
+}
+
 int runCommand(const Command& command, CommandRun& run, const GlobalOptions& options) {
   Project project;
   if ((command.needs & kNeedsDatabase) == 0) {

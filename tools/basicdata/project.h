@@ -18,6 +18,14 @@ constexpr const char* kDefaultDatabase = "ship.db";
 // this returns.
 int runCommand(const Command& command, CommandRun& run, const GlobalOptions& options);
 
+// Reads the stored record of another project, `target` (a file, or a
+// server URI), for commands that compare projects: never creates or changes
+// it. Answers kExitOk with `record` (null when nothing is stored) and
+// `shown` (the name for messages, a password masked), or kExitBadInput for
+// a target no command takes, or kExitFailure when it cannot be read, after
+// saying why. No database is open when it returns.
+int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& record, std::string& shown);
+
 }  // namespace tool
 }  // namespace CorvantSpace
 

@@ -1299,8 +1299,8 @@ TEST(BasicdataCli, TheManPageDescribesEveryCommand) {
   TempDir dir;
   const ToolRun help = runTool({"help"}, dir.path());
   ASSERT_EQ(help.status, 0) << describe(help);
-  for (const char* command : {"show", "set", "get", "export", "import", "fields", "delete", "check", "sketch",
-                              "report", "help"}) {
+  for (const char* command : {"show", "set", "get", "export", "import", "diff", "fields", "delete", "check",
+                              "sketch", "report", "help"}) {
     EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     EXPECT_NE(page.find(std::string(".SS ") + command + "\n"), std::string::npos) << command;
     EXPECT_NE(page.find(std::string("Usage: basicdata ") + command), std::string::npos) << command;
@@ -1355,8 +1355,9 @@ TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
   using List = std::vector<std::string>;
   const std::vector<std::pair<List, List>> cases = {
       {{""},
-       {"check", "delete", "export", "fields", "get", "help", "import", "projects", "report", "rules", "set", "show",
-        "sketch", "team"}},
+       {"check", "delete", "diff", "export", "fields", "get", "help", "import", "projects", "report", "rules", "set",
+        "show", "sketch", "team"}},
+      {{"diff", "sh"}, {"ship.json", "ship.txt"}},
       {{"sh"}, {"show"}},
       {{"--db", "x.db", "ge"}, {"get"}},
       {{"--timeout", "3", "de"}, {"delete"}},

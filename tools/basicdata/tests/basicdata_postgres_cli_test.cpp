@@ -326,3 +326,21 @@ TEST(BasicdataOnAServer, ProjectsListsTwoHundredSchemasAndCreatesAndDrops) {
   EXPECT_EQ(server.psqlValue(db, "SELECT count(*) FROM pg_namespace WHERE nspname = 'ship_new'"), "0");
   EXPECT_EQ(run({"--db", "ship.db", "projects"}, server.password()).status, 2);
 }
+
+TEST(BasicdataOnAServer, DiffComparesAProjectOnTheServerWithAFile) {
+  PostgresServer& server = PostgresServer::shared();
+  const std::string db = server.createUniqueDatabase("diff");
+  const std::string uri = server.uri(db).text();
+  ASSERT_EQ(run({"--db", uri, "set", "CLPP_1=180.5", "CMouldedBreadth_1=32.25"}, server.password()).status, 0);
+  CorvantSpace::testing::TempDir dir;
+  const std::string file = dir.file("current.db");
+  ASSERT_EQ(runTool({"--db", file, "set", "CLPP_1=180.5", "CMouldedBreadth_1=32.26"}, dir.path()).status, 0);
+  const ToolRun diff = run({"diff", uri, file}, server.password());
+  EXPECT_EQ(diff.status, 1) << describe(diff);
+  EXPECT_NE(diff.out.find("--- postgresql://"), std::string::npos) << diff.out;
+  EXPECT_NE(diff.out.find("\n  CMouldedBreadth_1                B         32.25 m -> 32.26 m (+0.01 m)\n"),
+            std::string::npos)
+      << diff.out;
+  EXPECT_EQ(diff.out.find("CLPP_1"), std::string::npos) << diff.out;
+  EXPECT_EQ(run({"diff", uri, uri}, server.password()).status, 0);
+}
