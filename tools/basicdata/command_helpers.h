@@ -3,6 +3,7 @@
 #ifndef CORVANT_TOOLS_BASICDATA_COMMAND_HELPERS_H
 #define CORVANT_TOOLS_BASICDATA_COMMAND_HELPERS_H
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ void addFormatOption(CLI::App& commandLine, std::optional<RecordFormat>& format,
                      std::initializer_list<RecordFormat> formats, const std::string& description);
 // --layout LAYOUT (columns or rows), into `layout`.
 void addLayoutOption(CLI::App& commandLine, std::optional<CsvLayout>& layout);
+// The largest file import (without --max-size) and diff read: a record is
+// 44 numbers, and a file far beyond that is not one, so it is refused before
+// it is read whole.
+constexpr std::uint64_t kDefaultImportLimit = std::uint64_t{16} << 20;
+
 // The spreadsheet options of the commands that write or read CSV, as given.
 struct CsvOptions {
   std::string delimiter;     // --delimiter: "," or ";" ("" when not given)

@@ -179,7 +179,7 @@ class DiffRun : public CommandRun {
     if (const int status = csvDialectOf(m_csv, *fileFormat, dialect); status != kExitOk) return status;
     std::string text;
     std::string error;
-    if (!readWholeFile(source.given, text, error)) return fail(kDiffTrouble, error);
+    if (!readWholeFile(source.given, text, error, kDefaultImportLimit)) return fail(kDiffTrouble, error);
     ImportedRecord imported;
     const bool parsed = *fileFormat == RecordFormat::csv
                             ? parseCsvRecord(text, imported, error, CsvLayout::columns, false, dialect) ||

@@ -181,9 +181,6 @@ class ImportRun : public CommandRun {
   }
 
  private:
-  // An import is one record of 44 numbers: a file far beyond that is not
-  // one, and is refused before it is read whole.
-  static constexpr std::uint64_t kDefaultImportLimit = std::uint64_t{16} << 20;
   std::string m_file;  // "-": standard input
   std::string m_maxSizeText;
   std::optional<RecordFormat> m_format;
