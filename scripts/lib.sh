@@ -78,6 +78,8 @@ CORVANT_BUILD_PACKAGES=(
   # libpq for the PostgreSQL store; the tests start a throwaway PostgreSQL 15
   # server of their own (initdb, pg_ctl, psql, pg_basebackup, openssl).
   libpq-dev postgresql-15 postgresql-client-15 openssl
+  # Debian's connection pooler, which the tests start in front of a server.
+  pgbouncer
   # The tool's drawing and data sheet are checked with xmllint and rendered
   # in headless Chromium (with a font to render their text in), whose PDF is
   # read with pdftotext and whose PNG the test decodes with zlib.

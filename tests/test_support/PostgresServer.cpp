@@ -1,4 +1,5 @@
 #include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/server_user.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -538,6 +539,15 @@ std::unique_ptr<PostgresServer> PostgresServer::startStandby() {
 }
 
 bool PostgresServer::promote() { return pgCtl({"-w", "-t", "60", "promote"}, nullptr); }
+
+int freeLoopbackPort() { return freePort(); }
+
+void handToServerUser(const std::string& path) { giveToServerUser(path); }
+
+bool becomeServerUser() {
+  const Identity& who = serverIdentity();
+  return !who.drop || (setgroups(0, nullptr) == 0 && setgid(who.gid) == 0 && setuid(who.uid) == 0);
+}
 
 }  // namespace testing
 }  // namespace CorvantSpace
