@@ -236,7 +236,7 @@ int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& r
   }
   InstanceDataManager::instance()->setBusyTimeout(kDefaultWaitMilliseconds);
   OpenDatabase database;
-  const ResultMsg opened = database.open(project.target);
+  const ResultMsg opened = database.open(project.target, true);
   if (!opened.ok()) return fail(kExitFailure, opened.msg);
   if (project.onServer) shown = InstanceDataManager::instance()->path();
   std::vector<StoredRow> rows;
