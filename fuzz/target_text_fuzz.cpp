@@ -45,6 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!libpqOptions(uri, original)) return 0;
 
   const std::string masked = CorvantSpace::internal::maskedTarget(uri);
+  if (CorvantSpace::internal::hasUnreadableUserPart(uri)) {
+    // Refused before libpq reads it (a password with an unencoded '/' or
+    // '@'), so no message of libpq's can quote it: the whole user part is
+    // masked.
+    const std::string scheme = "postgresql://";
+    FUZZ_CHECK(masked.compare(0, scheme.size() + 4, scheme + "***@") == 0,
+               "\"" + escaped(uri) + "\" with an unreadable user part masked as \"" + escaped(masked) + "\"");
+    return 0;
+  }
   std::map<std::string, std::string> seen;
   FUZZ_CHECK(libpqOptions(masked, seen), "libpq refuses the masked URI \"" + escaped(masked) + "\" of \"" +
                                              escaped(uri) + "\"");
