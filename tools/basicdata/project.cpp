@@ -237,11 +237,11 @@ int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& r
   InstanceDataManager::instance()->setBusyTimeout(kDefaultWaitMilliseconds);
   OpenDatabase database;
   const ResultMsg opened = database.open(project.target, true);
-  if (!opened.ok()) return fail(kExitFailure, opened.msg);
+  if (!opened.ok()) return fail(kExitFailure, withShownName(opened.msg, project.target));
   if (project.onServer) shown = InstanceDataManager::instance()->path();
   std::vector<StoredRow> rows;
   const ResultMsg read = readStoredRows(rows);
-  if (!read.ok()) return fail(kExitFailure, read.msg);
+  if (!read.ok()) return fail(kExitFailure, withShownName(read.msg, project.target));
   if (!rows.empty()) record = std::move(rows.front().record);
   return kExitOk;
 }
