@@ -6,8 +6,9 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
+#include "common/slot_text.h"
 #include "string_helper/double_reader.h"
-#include "string_helper/double_text.h"
+#include "string_helper/fifteen_digit_text.h"
 #include "string_helper/integer_reader.h"
 #include "string_helper/integer_text.h"
 
@@ -28,14 +29,14 @@ constexpr double kLargestFinite15Digits = 1.79769313486231e308;
 
 // The text of a real member (its 15 significant digits) at buffer; returns
 // its end.
-char* writeRealText(double value, char* buffer) {
+char* writeRealMemberText(double value, char* buffer) {
   if (std::isfinite(value) && std::fabs(value) > kLargestFinite15Digits) {
     const char* text = value < 0 ? "-1.79769313486231e+308" : "1.79769313486231e+308";
     const std::size_t length = std::strlen(text);
     std::memcpy(buffer, text, length);
     return buffer + length;
   }
-  return internal::writeDoubleText(value, buffer);
+  return internal::writeFifteenDigitText(value, buffer);
 }
 
 // The lengths of the 44 column names, in the column table's order.
@@ -47,13 +48,6 @@ const std::size_t* columnNameLengths() {
     }
   } lengths;
   return lengths.of;
-}
-
-// Sets a slot's string to the `size` bytes at `text` in the room it has
-// kept (cheaper than assign() for such short texts).
-void setSlot(std::string& slot, const char* text, std::size_t size) {
-  slot.clear();
-  slot.append(text, size);
 }
 
 bool sameName(const std::string& slotName, const char* name, std::size_t length) {
@@ -101,21 +95,23 @@ int BasicDataMapper::daoToRecord(TableRecord& record, DAO* dao) {
   if (!data) return 1;
   record.tableName = m_tableName;
   record.columnCount = static_cast<int>(kBasicDataColumnCount);
-  char buffer[internal::kDoubleTextCapacity];
-  static_assert(internal::kDoubleTextCapacity >= internal::kIntegerTextCapacity, "one buffer for both");
+  char buffer[internal::kFifteenDigitTextCapacity];
+  static_assert(internal::kFifteenDigitTextCapacity >= internal::kIntegerTextCapacity, "one buffer for both");
   const BasicDataColumn* columns = basicDataColumns();
   const std::size_t* lengths = columnNameLengths();
   for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {
     const BasicDataColumn& column = columns[i];
-    if (!sameName(record.columnNames[i], column.name, lengths[i])) setSlot(record.columnNames[i], column.name, lengths[i]);
+    if (!sameName(record.columnNames[i], column.name, lengths[i])) {
+      internal::assignSlotText(record.columnNames[i], column.name, lengths[i]);
+    }
     record.columnTypes[i] = column.typeCode;
     if (column.isInteger()) {
       const char* begin = internal::writeIntegerText(data->*column.intMember, buffer);
       const char* end = buffer + internal::kIntegerTextCapacity;
-      setSlot(record.columnValues[i], begin, static_cast<std::size_t>(end - begin));
+      internal::assignSlotText(record.columnValues[i], begin, static_cast<std::size_t>(end - begin));
     } else {
-      const char* end = writeRealText(data->*column.realMember, buffer);
-      setSlot(record.columnValues[i], buffer, static_cast<std::size_t>(end - buffer));
+      const char* end = writeRealMemberText(data->*column.realMember, buffer);
+      internal::assignSlotText(record.columnValues[i], buffer, static_cast<std::size_t>(end - buffer));
     }
   }
   return 0;

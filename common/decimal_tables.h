@@ -1,6 +1,6 @@
-// Decimal digit and power-of-ten tables, for the number writers and readers
-// of both libraries. Header-only; the tables are constexpr and take no
-// initialisation.
+// Decimal digit and power-of-ten tables, and the digit writers built on
+// them, for the number writers and readers of both libraries. Header-only;
+// the tables are constexpr and take no initialisation.
 #ifndef CORVANT_COMMON_DECIMAL_TABLES_H
 #define CORVANT_COMMON_DECIMAL_TABLES_H
 
@@ -46,6 +46,29 @@ inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 inline constexpr int kLargestExactPowerOfTen = 22;
+
+// The number of decimal digits of v (1 for 0).
+inline int decimalDigitCount(std::uint64_t v) {
+  int count = 1;
+  while (count < 20 && v >= kPowersOfTen[count]) ++count;
+  return count;
+}
+
+// Writes the last `count` decimal digits of v so that they end just before
+// `end`, two at a time; returns v without them.
+inline std::uint64_t writeDigitsBefore(char* end, std::uint64_t v, int count) {
+  while (count >= 2) {
+    end -= 2;
+    writeDigitPair(end, static_cast<unsigned>(v % 100));
+    v /= 100;
+    count -= 2;
+  }
+  if (count) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return v;
+}
 
 }  // namespace internal
 }  // namespace CorvantSpace

@@ -12,10 +12,10 @@ namespace CorvantSpace::internal {
 
 namespace {
 
-using internal::kDigitPairs;
+using internal::decimalDigitCount;
 using internal::kExactPowersOfTen;
 using internal::kLargestExactPowerOfTen;
-using internal::kPowersOfTen;
+using internal::writeDigitsBefore;
 
 // Digit strings below 2^50: the double next to a value n / 10^k is then less
 // than a quarter of 10^-k away, so at most one k-decimal text reads back to
@@ -25,35 +25,10 @@ constexpr double kDigitLimit = 1125899906842624.0;  // 2^50
 // The decimals tried one by one before the general test.
 constexpr int kQuickDecimals = 5;
 
-// The number of decimal digits of 0 < n < 10^18.
-int digitCount(std::uint64_t n) {
-  int count = 1;
-  while (count < 18 && n >= kPowersOfTen[count]) ++count;
-  return count;
-}
-
-// Writes the last `count` decimal digits of n so that they end just before
-// `end`; returns n without them.
-std::uint64_t writeDigitsBefore(char* end, std::uint64_t n, int count) {
-  while (count >= 2) {
-    const std::size_t pair = static_cast<std::size_t>(n % 100) * 2;
-    n /= 100;
-    end -= 2;
-    end[0] = kDigitPairs[pair];
-    end[1] = kDigitPairs[pair + 1];
-    count -= 2;
-  }
-  if (count) {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  return n;
-}
-
 // value == sign * digits * 10^exponent, digits without trailing zeros:
 // the form std::to_chars picks, fixed unless scientific is shorter.
 char* format(char* out, bool negative, std::uint64_t digits, int exponent) {
-  const int count = digitCount(digits);
+  const int count = decimalDigitCount(digits);
   const int sciExponent = exponent + count - 1;
   const int sciExponentAbs = sciExponent < 0 ? -sciExponent : sciExponent;
   const int sciLength = count + (count > 1 ? 1 : 0) + 2 + (sciExponentAbs >= 100 ? 3 : 2);

@@ -1,5 +1,7 @@
 // The text of a REAL column value: the shortest text that reads back to the
-// same double, exactly as std::to_chars(first, last, value) writes it.
+// same double (not the 15-digit text of doubleTostring, which is
+// string_helper/fifteen_digit_text.h), exactly as std::to_chars(first,
+// last, value) writes it.
 //
 // Internal to the persistence framework; both stores write their REAL texts
 // with it, so that a value reads back as the same text from either.
@@ -7,6 +9,8 @@
 #define CORVANT_FRAMEWORK_REAL_TEXT_H
 
 #include <string>
+
+#include "common/slot_text.h"
 
 namespace CorvantSpace::internal {
 
@@ -24,13 +28,6 @@ char* writeRealText(char* first, double value);
 // Sets `text` to the text writeRealText writes for `value`, in the room
 // the string already has (a TableRecord slot keeps it from row to row).
 void assignRealText(std::string& text, double value);
-
-// Sets `text` to the `size` bytes at `bytes`, in the room it already has:
-// cheaper than assign() for the short texts of a row's slots.
-inline void assignSlotText(std::string& text, const char* bytes, std::size_t size) {
-  text.clear();
-  text.append(bytes, size);
-}
 
 // Reads a REAL value text: true, with `value` set, when [first, last) is
 // wholly a number as std::from_chars(first, last, value) reads it, with

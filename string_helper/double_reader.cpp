@@ -99,10 +99,7 @@ CORVANT_NUMBER_INLINE bool eiselLemire(std::uint64_t w, long long q, std::uint64
 
 // The number of binary or decimal digits of v != 0.
 int digitCount(std::uint64_t v, bool binary) {
-  if (binary) return 64 - leadingZeros(v);
-  int count = 1;
-  while (count < 20 && v >= kPowersOfTen[count]) ++count;
-  return count;
+  return binary ? 64 - leadingZeros(v) : decimalDigitCount(v);
 }
 
 // The standard library's exact reader on the number's own characters. When

@@ -9,7 +9,7 @@
 // The %g layout follows: fixed notation for decimal exponents -4 to 14,
 // otherwise d.dddde+XX, trailing zeros removed.
 
-#include "string_helper/double_text.h"
+#include "string_helper/fifteen_digit_text.h"
 
 #include <cfloat>
 #include <charconv>
@@ -26,24 +26,6 @@
 namespace CorvantSpace {
 namespace internal {
 namespace {
-
-// The number of decimal digits of 0 < v < 10^19.
-inline int decimalDigitCount(std::uint64_t v) {
-  int count = 1;
-  while (count < 19 && v >= kPowersOfTen[count]) ++count;
-  return count;
-}
-
-// The `count` lowest decimal digits of v, ending just before `end`.
-inline void writeDigitsBefore(char* end, std::uint64_t v, int count) {
-  while (count >= 2) {
-    end -= 2;
-    writeDigitPair(end, static_cast<unsigned>(v % 100));
-    v /= 100;
-    count -= 2;
-  }
-  if (count) *--end = static_cast<char>('0' + v % 10);
-}
 
 // Exactly 15 digits of n (10^14 <= n < 10^15) at out[0..15).
 inline void writeFifteenDigits(std::uint64_t n, char* out) {
@@ -172,7 +154,7 @@ CORVANT_NUMBER_INLINE char* formatShortDecimal(double magnitude, char* out) {
     if (static_cast<double>(n) / kExactPowersOfTen[k] != magnitude) continue;
     const std::uint64_t integer = n / kPowersOfTen[k];
     char digits[24];
-    const int integerLength = integer == 0 ? 1 : decimalDigitCount(integer);
+    const int integerLength = decimalDigitCount(integer);
     writeDigitsBefore(digits + integerLength, integer, integerLength);
     std::memcpy(out, digits, static_cast<std::size_t>(integerLength));
     out += integerLength;
@@ -184,7 +166,7 @@ CORVANT_NUMBER_INLINE char* formatShortDecimal(double magnitude, char* out) {
   return nullptr;
 }
 
-// writeDoubleText's work (double_text.h), inlined into the member.
+// writeFifteenDigitText's work (fifteen_digit_text.h), inlined into the member.
 CORVANT_NUMBER_INLINE char* formatDouble(double value, char* buffer) {
   const std::uint64_t bits = bitsOf(value);
   const std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
@@ -218,18 +200,18 @@ CORVANT_NUMBER_INLINE char* formatDouble(double value, char* buffer) {
   if (char* end = formatFifteenDigits(m << lz, q - lz, out)) return end;
   // Exact formatting for the values whose 16th digit and beyond lie within a
   // hair of a half: std::to_chars with a precision is "%.*g" in the "C" locale.
-  return std::to_chars(buffer, buffer + kDoubleTextCapacity, value, std::chars_format::general, 15).ptr;
+  return std::to_chars(buffer, buffer + kFifteenDigitTextCapacity, value, std::chars_format::general, 15).ptr;
 }
 
 }  // namespace
 
-char* writeDoubleText(double value, char* buffer) { return formatDouble(value, buffer); }
+char* writeFifteenDigitText(double value, char* buffer) { return formatDouble(value, buffer); }
 
 }  // namespace internal
 
 std::string StringHelper::doubleTostring(double value) {
-  char buffer[internal::kDoubleTextCapacity];
-  return std::string(buffer, internal::writeDoubleText(value, buffer));
+  char buffer[internal::kFifteenDigitTextCapacity];
+  return std::string(buffer, internal::writeFifteenDigitText(value, buffer));
 }
 
 }  // namespace CorvantSpace
