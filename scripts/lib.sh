@@ -110,3 +110,38 @@ CORVANT_PACKAGING_PACKAGES=(
 corvant_project_version() {
   sed -n '/^project(CorvantBasicData/,/)/s/^ *VERSION \([0-9][0-9.]*\).*/\1/p' "$CORVANT_ROOT/CMakeLists.txt"
 }
+
+# corvant_changelog_releases: the releases that CHANGELOG.md names, newest
+# first, one a line.
+corvant_changelog_releases() {
+  sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' "$CORVANT_ROOT/CHANGELOG.md"
+}
+
+# corvant_check_one_version VERSION: fails, naming each, unless
+# CMakeLists.txt, debian/changelog and CHANGELOG.md's newest release all say
+# VERSION.
+corvant_check_one_version() {
+  local version=$1 project debian changelog
+  project=$(corvant_project_version)
+  debian=$(dpkg-parsechangelog -l "$CORVANT_ROOT/debian/changelog" -S Version)
+  changelog=$(corvant_changelog_releases | head -n 1)
+  if [ "$project" != "$version" ] || [ "${debian%%-*}" != "$version" ] || [ "$changelog" != "$version" ]; then
+    echo "one version ($version): CMakeLists.txt says $project, debian/changelog $debian," \
+      "CHANGELOG.md's newest release $changelog" >&2
+    return 1
+  fi
+}
+
+# corvant_cross_build_package DIR: the libraries and the tool cross-built
+# for Windows in DIR (configured there when it is not yet), without tests,
+# as the Windows package and installer hold them.
+corvant_cross_build_package() {
+  local dir=$1
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$CORVANT_ROOT" -B "$dir" \
+      -DCMAKE_TOOLCHAIN_FILE="$CORVANT_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANT_WERROR=ON -DCORVANT_BUILD_TESTS=OFF \
+      -DCORVANT_BUILD_EXAMPLES=OFF >/dev/null
+  fi
+  cmake --build "$dir" -j "$CORVANT_JOBS" >/dev/null
+}
