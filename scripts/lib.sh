@@ -97,12 +97,13 @@ CORVANT_BUILD_PACKAGES=(
 
 # What packaging needs beyond a build: the Debian packages and lintian, the
 # clean Debian root, the ABI tools, the Windows installer (msitools' wixl,
-# tested under Wine) and its zip.
+# tested under Wine) and its zip, and for a cross build of the Windows
+# package of its own (llvm-dlltool for corvant.lib).
 CORVANT_PACKAGING_PACKAGES=(
   dpkg-dev debhelper dh-python lintian
   mmdebstrap debian-archive-keyring
   abigail-tools
-  msitools wine wine64 g++-mingw-w64-x86-64 zip
+  msitools wine wine64 g++-mingw-w64-x86-64 llvm-14 zip
 )
 
 # corvant_project_version: the version that project(VERSION) of the top
@@ -137,6 +138,8 @@ corvant_check_one_version() {
 # as the Windows package and installer hold them.
 corvant_cross_build_package() {
   local dir=$1
+  # npm fetches SQLite's amalgamation (cmake/CorvantSqliteAmalgamation.cmake).
+  command -v npm >/dev/null 2>&1 || ensure_packages npm
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$CORVANT_ROOT" -B "$dir" \
       -DCMAKE_TOOLCHAIN_FILE="$CORVANT_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake" \
