@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/ResultCodes.h"
@@ -152,6 +153,7 @@ ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
 
 void PostgresConnection::close() {
   m_connection.reset();
+  m_prepared.clear();
   m_maskedUri.clear();
   m_secrets.clear();
 }
@@ -171,7 +173,17 @@ ResultMsg PostgresConnection::reconnect(int lockTimeoutMs) {
 }
 
 ResultMsg PostgresConnection::applySession(int lockTimeoutMs) {
-  return execute(postgres_sql::sessionSettings(lockTimeoutMs).c_str(), "cannot make the session settings");
+  for (auto& entry : m_prepared) entry.second.ready = false;
+  // The settings, and the process id of the server connection: a pooler
+  // answers the start of a connection with a key of its own, so that a
+  // process id other than the one libpq was given tells that there is one.
+  const std::string sql = postgres_sql::sessionSettings(lockTimeoutMs) + "; SELECT pg_catalog.pg_backend_pid()";
+  PostgresResult result(PQexec(m_connection.get(), sql.c_str()));
+  if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
+    return failure("cannot make the session settings", result.get());
+  }
+  m_pooled = std::atoi(PQgetvalue(result.get(), 0, 0)) != PQbackendPID(m_connection.get());
+  return ResultMsg{};
 }
 
 std::string PostgresConnection::description() const {
@@ -235,6 +247,14 @@ ResultMsg PostgresConnection::lostFailure(const std::string& action) const {
                                                      reason + "): " + description())};
 }
 
+PostgresConnection::Prepared& PostgresConnection::preparedFor(const std::string& sql) {
+  auto found = m_prepared.find(sql);
+  if (found != m_prepared.end()) return found->second;
+  Prepared& made = m_prepared[sql];
+  made.name = "corvant_" + std::to_string(++m_nextStatement);
+  return made;
+}
+
 std::string PostgresConnection::literal(const std::string& text) const {
   char* quoted = PQescapeLiteral(m_connection.get(), text.data(), text.size());
   if (!quoted) return std::string();
@@ -256,7 +276,7 @@ ResultMsg PostgresConnection::execute(const char* sql, const std::string& action
 ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, const std::string& sql,
                                   const PostgresParameters& parameters, PostgresResult& rows,
                                   std::size_t& commandsDone, const std::string& action,
-                                  const std::string& aroundSql, PostgresResult* around) {
+                                  const std::string& aroundSql, PostgresResult* around, bool unnamed) {
   commandsDone = 0;
   rows.reset();
   PGconn* connection = m_connection.get();
@@ -270,13 +290,36 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
     around[0].reset();
     around[1].reset();
   }
+  // On a connection of its own, a statement is prepared on its first use,
+  // in the round trip that first runs it; behind a pooler it is sent
+  // unnamed every time.
+  Prepared* prepared = querying && !m_pooled && !unnamed ? &preparedFor(sql) : nullptr;
   if (commands.empty() && querying && !around) {
-    PostgresResult result(PQexecParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0));
+    PostgresResult result(prepared && prepared->ready
+                              ? PQexecPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0)
+                          : prepared ? nullptr
+                                     : PQexecParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0));
     if (result && succeeded(result.get())) {
       rows = std::move(result);
       return ResultMsg{};
     }
-    return failure(action, result.get());
+    if (result) {
+      const char* sqlstate = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+      // "cached plan must not change result type": the table changed under
+      // the statement (another client made it anew); it is prepared afresh,
+      // at once when no transaction is open (the failure ended none), else
+      // on its next use.
+      if (prepared && sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
+        prepared->ready = false;
+        prepared->name = "corvant_" + std::to_string(++m_nextStatement);
+        if (PQtransactionStatus(connection) == PQTRANS_IDLE) {
+          return run(commands, sql, parameters, rows, commandsDone, action, aroundSql, around, unnamed);
+        }
+      }
+      return failure(action, result.get());
+    }
+    if (!prepared) return failure(action, nullptr);
+    // Not prepared yet: in the pipeline below.
   }
 
   // Several messages, one round trip: libpq's pipeline, one sync at its end.
@@ -289,7 +332,11 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
     if (around) sent = sent && PQsendQueryParams(connection, aroundSql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
   };
   sendAround();
-  if (querying) {
+  const bool preparing = prepared && !prepared->ready;
+  if (preparing) sent = sent && PQsendPrepare(connection, prepared->name.c_str(), sql.c_str(), count, nullptr);
+  if (prepared) {
+    sent = sent && PQsendQueryPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0);
+  } else if (querying) {
     sent = sent && PQsendQueryParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0);
   }
   sendAround();
@@ -339,8 +386,25 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
     }
   }
   if (around) takeAround(around[0]);
+  if (preparing) {
+    PostgresResult result = next();
+    if (result && succeeded(result.get())) {
+      prepared->ready = true;
+    } else {
+      note(result, action);
+    }
+  }
   if (querying) {
     PostgresResult result = next();
+    if (prepared && result && PQresultStatus(result.get()) == PGRES_FATAL_ERROR) {
+      const char* sqlstate = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+      // The table changed under the statement: prepared afresh on its next
+      // use (this one fails with the transaction it was in).
+      if (sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
+        prepared->ready = false;
+        prepared->name = "corvant_" + std::to_string(++m_nextStatement);
+      }
+    }
     if (result && succeeded(result.get())) {
       if (failed.ok()) rows = std::move(result);
     } else {

@@ -1,10 +1,13 @@
 // PostgresConnection: one libpq connection and the round trips made on it.
 //
-// Every statement is sent unnamed (parsed where it runs), never prepared
-// under a name: a connection pooler in transaction mode hands each
-// transaction whichever server connection is free, where a statement
-// prepared by another transaction is missing, or one of the same name was
-// left by another client.
+// On a connection to the server itself, statements are prepared on their
+// first use, in the round trip that first runs them. Behind a connection
+// pooler (found at the connection's start: the server's process id is not
+// the one the pooler gave libpq) every statement is sent unnamed, parsed
+// where it runs: a pooler in transaction mode hands each transaction
+// whichever server connection is free, where a statement prepared by
+// another transaction is missing, or one of the same name was left by
+// another client.
 //
 // Internal to the PostgreSQL store; <libpq-fe.h> stays behind this header.
 #ifndef CORVANT_FRAMEWORK_POSTGRES_POSTGRESCONNECTION_H
@@ -12,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/ResultMsg.h"
@@ -71,6 +75,8 @@ class PostgresConnection {
   bool isOpen() const { return m_connection != nullptr; }
   // Whether the connection is open but broken (the server went away).
   bool lost() const;
+  // Whether a connection pooler stands between this and the server.
+  bool pooled() const { return m_pooled; }
   // Connects again with the same parameters (libpq's PQreset, which also
   // finds the new primary of several hosts).
   ResultMsg reconnect(int lockTimeoutMs);
@@ -84,13 +90,14 @@ class PostgresConnection {
   // the commands alone. `commandsDone` counts the commands that succeeded.
   // The query's rows are left in `rows`. A failure of a command is
   // answered with its action, one of the query with `action`.
+  // `unnamed`: sent unnamed even on a connection of its own.
   // With `around`, the statement `aroundSql` (no parameters) goes right
   // before and right after the query in the same round trip, its rows left
   // in around[0] and around[1].
   ResultMsg run(const std::vector<PostgresCommand>& commands, const std::string& sql,
                 const PostgresParameters& parameters, PostgresResult& rows, std::size_t& commandsDone,
                 const std::string& action, const std::string& aroundSql = std::string(),
-                PostgresResult* around = nullptr);
+                PostgresResult* around = nullptr, bool unnamed = false);
   // Runs `sql` (several statements, no parameters) by the simple protocol
   // in one round trip; `expectedStatus`, when given, must be the command
   // tag of its last statement (COMMIT answers ROLLBACK when the
@@ -109,6 +116,11 @@ class PostgresConnection {
   ResultMsg lostFailure(const std::string& action) const;
 
  private:
+  struct Prepared {
+    std::string name;
+    bool ready = false;  // prepared on the current connection
+  };
+  Prepared& preparedFor(const std::string& sql);
   ResultMsg connectFailure(const std::string& action) const;
   ResultMsg applySession(int lockTimeoutMs);
   std::string scrubbed(std::string text) const;
@@ -116,6 +128,9 @@ class PostgresConnection {
   std::unique_ptr<pg_conn, FinishPostgresConnection> m_connection;
   std::string m_maskedUri;
   std::vector<std::string> m_secrets;
+  std::unordered_map<std::string, Prepared> m_prepared;
+  unsigned m_nextStatement = 0;
+  bool m_pooled = false;
 };
 
 }  // namespace internal

@@ -49,8 +49,12 @@ void PostgresStore::Transaction::begin() {
     s.m_waiting.push_back(PostgresCommand{level.savepoint->begin, "cannot start a nested transaction", index});
   } else {
     s.m_waiting.push_back(PostgresCommand{postgres_sql::kBegin, "cannot start a transaction", index});
-    s.m_waiting.push_back(PostgresCommand{postgres_sql::transactionLockTimeout(s.m_busyTimeoutMs),
-                                          "cannot set the lock timeout", -1});
+    // Behind a pooler the session's setting stays on the server connection
+    // it was made on: each transaction makes its own.
+    if (s.m_connection.pooled()) {
+      s.m_waiting.push_back(PostgresCommand{postgres_sql::transactionLockTimeout(s.m_busyTimeoutMs),
+                                            "cannot set the lock timeout", -1});
+    }
   }
   s.m_levels.push_back(level);
   s.m_depth.enter();
@@ -199,7 +203,7 @@ ResultMsg PostgresStore::requireOpen() const {
 
 ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
                                const std::string& action, const std::string& aroundSql,
-                               PostgresResult* around) {
+                               PostgresResult* around, bool unnamed) {
   const bool retryable = !serverTransactionOpen();
   for (int attempt = 0;; ++attempt) {
     if (m_connection.lost()) {
@@ -216,7 +220,7 @@ ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters&
       m_resolved.clear();
     }
     std::size_t done = 0;
-    ResultMsg result = m_connection.run(m_waiting, sql, parameters, rows, done, action, aroundSql, around);
+    ResultMsg result = m_connection.run(m_waiting, sql, parameters, rows, done, action, aroundSql, around, unnamed);
     if (!result.ok() && m_connection.lost() && retryable && attempt == 0) {
       continue;  // nothing of it stayed on the server: again, on a new connection
     }
@@ -302,12 +306,14 @@ long long countIn(const PGresult* result) {
 
 }  // namespace
 
-ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTable*& resolved, bool& exists) {
+ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTable*& resolved, bool& exists,
+                                      bool afresh) {
   const std::string quoted = quotedIdentifier(table);
   PostgresParameters parameters;
   parameters.add(quoted.c_str(), static_cast<int>(quoted.size()), 0);
   PostgresResult rows;
-  ResultMsg checked = query(postgres_sql::kResolveTable, parameters, rows, "cannot read the schema");
+  ResultMsg checked =
+      query(postgres_sql::kResolveTable, parameters, rows, "cannot read the schema", std::string(), nullptr, afresh);
   if (!checked.ok()) return checked;
   const PGresult* result = rows.get();
   if (PQntuples(result) != 1 || PQnfields(result) != 6) {
@@ -367,7 +373,7 @@ ResultMsg PostgresStore::useTable(const std::string& table, const ResolvedTable*
   // A missing table, seen before the write lock was taken: another writer
   // may be making it. Asked again under the lock.
   lockSchemaOf(*resolved);
-  return resolveTable(table, resolved, exists);
+  return resolveTable(table, resolved, exists, true);
 }
 
 bool PostgresStore::holdsLock(const std::string& schema) const {

@@ -65,7 +65,7 @@ class PostgresStore final : public Store {
   // round trip (PostgresConnection::run).
   ResultMsg query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
                   const std::string& action, const std::string& aroundSql = std::string(),
-                  PostgresResult* around = nullptr);
+                  PostgresResult* around = nullptr, bool unnamed = false);
   // Whether a transaction of this store is open on the server.
   bool serverTransactionOpen() const { return !m_levels.empty() && m_levels.front().opened; }
   // What this connection knows of a table's name.
@@ -83,7 +83,10 @@ class PostgresStore final : public Store {
   // Resolves `table` (again when it is not known to exist), and tells
   // whether it exists. Refuses a name that resolves to anything but a
   // plain table of a schema of the database.
-  ResultMsg resolveTable(const std::string& table, const ResolvedTable*& resolved, bool& exists);
+  // `afresh`: parsed anew (a statement prepared before may answer from
+  // what this transaction's first look at the catalogue found).
+  ResultMsg resolveTable(const std::string& table, const ResolvedTable*& resolved, bool& exists,
+                         bool afresh = false);
   // The table resolved and known to exist when it is, else resolved anew.
   ResultMsg useTable(const std::string& table, const ResolvedTable*& resolved, bool& exists);
   // Queues the write lock of the table's schema ahead of the next

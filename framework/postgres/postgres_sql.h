@@ -62,9 +62,10 @@ constexpr const char* kTriggersOn =
 // the shortest digits that read back to the same double.
 std::string sessionSettings(int lockTimeoutMs);
 std::string lockTimeout(int lockTimeoutMs);
+
 // The lock timeout for the open transaction alone (SET LOCAL), made by
-// every transaction: behind a pooler in transaction mode, the session's
-// setting stays on whichever server connection it was made on.
+// every transaction behind a pooler, where the session's setting stays on
+// whichever server connection it was made on.
 std::string transactionLockTimeout(int lockTimeoutMs);
 
 // `table` below is a table's name as the statements use it: quoted and

@@ -187,6 +187,9 @@ TEST_F(PostgresTables, WritesThatDoNotStoreWhatWasGivenAreRefused) {
     ASSERT_TRUE(idm().open(server().uri(dbName).text()).ok());
     ASSERT_TRUE(saveLength(100.5).ok());
     ASSERT_EQ(owner.exec(c.sql), "");
+    // A connection of its own sees the table as it now is.
+    idm().close();
+    ASSERT_TRUE(idm().open(server().uri(dbName).text()).ok());
     ResultMsg saved = saveLength(180.25);
     EXPECT_EQ(saved.code, ResultCode::kError) << saved.msg;
     EXPECT_NE(saved.msg.find(c.says), std::string::npos) << saved.msg;
