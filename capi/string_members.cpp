@@ -58,6 +58,24 @@ int32_t writeInPlace(const std::string& result, char* buffer, size_t capacity, s
   return ResultCode::kOk;
 }
 
+// GBKToUTF8 / UTF8ToGBK of (text, length): the member's conversion, of the
+// text up to its first NUL, through the seam as the member calls it, but
+// without the member's copy of the argument where the seam can do without
+// a NUL after the text (or the text has one). Elsewhere the member's way.
+std::string convertCodePage(const char* text, size_t length, const char* function,
+                            void (*convert)(const char*, std::size_t, std::string&)) {
+  const char* nul = text ? static_cast<const char*>(std::memchr(text, 0, length)) : nullptr;
+  if (!text || (!nul && !internal::platform::kCodePagesReadOnlyTheLengthGiven)) {
+    const std::string copy = capi::textArgument(text, length, function);
+    std::string out;
+    convert(copy.c_str(), std::strlen(copy.c_str()), out);
+    return out;
+  }
+  std::string out;
+  convert(text, nul ? static_cast<size_t>(nul - text) : length, out);
+  return out;
+}
+
 // A trim in place: `trim` applied to the text, the result moved to its
 // start, a NUL after it when it got shorter.
 template <typename Trim>
@@ -114,7 +132,7 @@ double corvant_string_to_double(const char* text, size_t length) {
 
 char* corvant_gbk_to_utf8(const char* text, size_t length, size_t* result_length) {
   return textResult(__func__, result_length,
-                    [&](const char* fn) { return StringHelper::GBKToUTF8(capi::textArgument(text, length, fn)); });
+                    [&](const char* fn) { return convertCodePage(text, length, fn, internal::platform::ansiToUtf8); });
 }
 
 int32_t corvant_gbk_to_utf8_in_place(char* buffer, size_t capacity, size_t* result_length) {
@@ -133,7 +151,7 @@ int32_t corvant_gbk_to_utf8_in_place(char* buffer, size_t capacity, size_t* resu
 
 char* corvant_utf8_to_gbk(const char* text, size_t length, size_t* result_length) {
   return textResult(__func__, result_length,
-                    [&](const char* fn) { return StringHelper::UTF8ToGBK(capi::textArgument(text, length, fn)); });
+                    [&](const char* fn) { return convertCodePage(text, length, fn, internal::platform::utf8ToAnsi); });
 }
 
 int32_t corvant_utf8_to_gbk_in_place(char* buffer, size_t capacity, size_t* result_length) {

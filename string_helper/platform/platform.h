@@ -27,6 +27,10 @@ void ansiToUtf8(const char* text, std::size_t n, std::string& out);
 // MultiByteToWideChar(CP_UTF8, 0) then WideCharToMultiByte(CP_ACP, 0);
 // elsewhere code page 936.
 void utf8ToAnsi(const char* text, std::size_t n, std::string& out);
+// Whether the two above read only [text, text+n), so that a text without a
+// NUL after it may be given (POSIX: code page 936 here, true); false where
+// the system's services read up to the NUL (Windows).
+extern const bool kCodePagesReadOnlyTheLengthGiven;
 
 // ---- Clock ----------------------------------------------------------------
 

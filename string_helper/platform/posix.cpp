@@ -22,6 +22,8 @@ void ansiToUtf8(const char* text, std::size_t n, std::string& out) { internal::t
 
 void utf8ToAnsi(const char* text, std::size_t n, std::string& out) { internal::fromUtf8(text, n, out); }
 
+const bool kCodePagesReadOnlyTheLengthGiven = true;
+
 // ---- Clock ----------------------------------------------------------------
 
 ClockReading readClock() {

@@ -46,6 +46,8 @@ void utf8ToAnsi(const char* text, std::size_t /*n*/, std::string& out) {
   convertCodePage(CP_UTF8, CP_ACP, text, out);
 }
 
+const bool kCodePagesReadOnlyTheLengthGiven = false;
+
 // ---- Clock ----------------------------------------------------------------
 
 // _time64 gives the calendar seconds and GetLocalTime the milliseconds. Both

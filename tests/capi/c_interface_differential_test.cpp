@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,26 @@ TEST(CInterfaceDifferential, TextMembersOnEveryFuzzInput) {
   const std::vector<std::string> inputs = fuzzInputs();
   ASSERT_GT(inputs.size(), 50u) << "the fuzz inputs were not found under " << CORVANT_SOURCE_DIR;
   expectSameAsMembers(inputs);
+}
+
+// The code page converters read the text up to its length and no further:
+// each text here lies in a block of exactly its size, without a NUL after it
+// (AddressSanitizer, in the sanitizers stage, sees a read past it).
+TEST(CInterfaceDifferential, CodePagesReadNoFurtherThanTheLength) {
+  std::vector<std::string> texts = handPickedTexts();
+  texts.push_back(std::string(64, 'a'));
+  texts.push_back(std::string(127, '\xD6'));
+  texts.push_back("\xE4\xB8" + std::string(200, '\xAD'));
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
+    std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    size_t n = 0;
+    char* utf8 = corvant_gbk_to_utf8(exact.get(), text.size(), &n);
+    EXPECT_EQ(taken(utf8, n), StringHelper::GBKToUTF8(text));
+    char* gbk = corvant_utf8_to_gbk(exact.get(), text.size(), &n);
+    EXPECT_EQ(taken(gbk, n), StringHelper::UTF8ToGBK(text));
+  }
 }
 
 TEST(CInterfaceDifferential, NumberWriters) {
