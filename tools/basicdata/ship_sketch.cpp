@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "basic_data/BasicDataColumns.h"
 #include "tools/basicdata/field_catalogue.h"
+#include "tools/basicdata/check_rules.h"
 #include "tools/basicdata/markup_text.h"
 
 namespace CorvantSpace::tool {
@@ -15,15 +18,18 @@ namespace {
 using Dao = BasicDataDAO;
 
 constexpr double kWidth = 1000;         // the drawing's width in SVG units
-constexpr double kProfileLeft = 80;     // room for the D arrow and BL
-constexpr double kProfileWidth = 620;   // the hull's length at most
+constexpr double kProfileLeft = 110;    // room for the D arrow and BL
+constexpr double kProfileWidth = 590;   // the hull's length at most
 constexpr double kProfileMaxHeight = 240;
 constexpr double kLabelColumn = 740;    // waterline labels
-constexpr double kLabelSpacing = 12;
-constexpr double kSectionLeft = 90;
+constexpr double kLabelSpacing = 18;    // more than a label's height
+// Lettering: the drawing is printed 186 mm wide at most, 0.186 mm a unit, so
+// 14 units are 2.6 mm, the least a printed sheet should have.
+constexpr double kTextSize = 14;
+constexpr double kTitleSize = 16;
+constexpr double kSectionLeft = 130;
 constexpr double kSectionMaxWidth = 220;
 constexpr double kSectionMaxHeight = 140;
-constexpr double kListLeft = 420;       // what is not drawn
 
 // A coordinate for the SVG text: two decimals at most, no trailing zeros.
 // Coordinates stay within a million units either way (a wild value draws
@@ -54,11 +60,16 @@ class Svg {
               "\" stroke=\"" + colour + "\" stroke-width=\"" + n(width) + "\"" + extra + "/>\n";
   }
   void text(double x, double y, const std::string& content, const char* anchor, const char* colour,
-            double size = 10) {
-    // A white halo keeps text legible where it crosses a line.
+            double size = kTextSize) {
+    markup(x, y, escapeMarkup(content), anchor, colour, size);
+  }
+  // `content` is markup already (a symbol's subscript in a tspan).
+  void markup(double x, double y, const std::string& content, const char* anchor, const char* colour,
+              double size = kTextSize) {
+    // Fill only: a stroked halo would be printed as a second copy of the
+    // text, and a PDF's text would read each label twice.
     m_body += "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(size) + "\" text-anchor=\"" + anchor +
-              "\" fill=\"" + colour + "\" stroke=\"#ffffff\" stroke-width=\"2.5\" stroke-opacity=\"0.8\"" +
-              " paint-order=\"stroke\">" + escapeMarkup(content) + "</text>\n";
+              "\" fill=\"" + colour + "\">" + content + "</text>\n";
   }
   void raw(const std::string& element) { m_body += element; }
 
@@ -82,8 +93,8 @@ class Svg {
               "\" height=\"3\" fill=\"" + kSketchDimensionColour + "\"/>\n";
     m_body += "<rect x=\"" + n(x + length / 2) + "\" y=\"" + n(y - 3) + "\" width=\"" + n(length / 2) +
               "\" height=\"3\" fill=\"none\" stroke=\"" + kSketchDimensionColour + "\" stroke-width=\"0.6\"/>\n";
-    text(x, y + 10, "0", "middle", kSketchDimensionColour, 8);
-    text(x + length, y + 10, n(step) + " m", "middle", kSketchDimensionColour, 8);
+    text(x, y + 16, "0", "middle", kSketchDimensionColour);
+    text(x + length, y + 16, n(step) + " m", "middle", kSketchDimensionColour);
   }
 
   const std::string& body() const { return m_body; }
@@ -124,13 +135,35 @@ Place placeOf(const BasicDataColumn& column) {
 struct Label {
   double lineY;   // the height of the line it names, in px
   double startX;  // where its leader starts
-  std::string text;
+  std::string markup;
+  const char* colour;
+  std::vector<std::string> notes;  // lines under it: the rules that refuse it
 };
+
+// A symbol as SVG markup: its subscript in a smaller, lowered tspan.
+std::string symbolSvg(const BasicDataColumn& column) {
+  return symbolMarkup(column, "<tspan baseline-shift=\"sub\" font-size=\"75%\">", "</tspan>");
+}
+
+// The ids of the failed error rules that name `column`, "" when none.
+std::string failedErrorRules(const std::vector<CheckResult>& results, const BasicDataColumn& column) {
+  std::string ids;
+  for (const CheckResult& result : results) {
+    if (result.outcome.status != CheckStatus::Failed || result.rule->severity != CheckSeverity::Error) continue;
+    if (std::find(result.outcome.fields.begin(), result.outcome.fields.end(), &column) == result.outcome.fields.end()) {
+      continue;
+    }
+    if (!ids.empty()) ids += ", ";
+    ids += result.rule->id;
+  }
+  return ids;
+}
 
 }  // namespace
 
 Sketch drawShip(const BasicDataDAO& record, bool standalone) {
   Sketch sketch;
+  const std::vector<CheckResult> results = checkRecord(record);
   Svg svg;
   // Only a finite positive value can be drawn; anything else counts as 0
   // here (and `check` says what is wrong with it).
@@ -171,14 +204,14 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
     }
     const double length = foreEnd - aftEnd;
     const double scale = std::min(kProfileWidth / length, kProfileMaxHeight / depth);
-    const double deckY = 52;
+    const double deckY = 62;
     const double baseY = deckY + depth * scale;
     auto px = [&](double x) { return kProfileLeft + (x - aftEnd) * scale; };
     auto py = [&](double y) { return baseY - y * scale; };
     const double left = px(aftEnd);
     const double right = px(foreEnd);
 
-    svg.text(left, 14, "Profile", "start", "#000000", 11);
+    svg.text(left, 16, "Profile", "start", "#000000", kTitleSize);
 
     // The hull: flat deck, raked stem with a rounded forefoot, flat bottom,
     // a cut-up stern and a transom.
@@ -196,29 +229,32 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
 
     // Baseline.
     svg.line(left - 14, baseY, right + 14, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
-    svg.text(left - 16, baseY + 3, "BL", "end", "#000000", 9);
+    svg.text(left - 16, baseY + 5, "BL", "end", "#000000");
 
     // AP, FP and L_pp.
     if (lpp > 0) {
       for (const auto& [x, name] : {std::pair<double, const char*>{0.0, "AP"}, {lpp, "FP"}}) {
         svg.line(px(x), py(depth) - 8, px(x), baseY + 30, kSketchHullColour, 0.8, " stroke-dasharray=\"6 2 1 2\"");
-        svg.text(px(x) + 3, baseY + 12, name, "start", "#000000", 9);
+        svg.text(px(x) + 3, baseY + 15, name, "start", "#000000");
       }
       svg.arrow(px(0), baseY + 24, px(lpp), baseY + 24);
-      svg.text((px(0) + px(lpp)) / 2, baseY + 36, "Lpp " + shown(record, &Dao::CLPP_1), "middle",
-               kSketchDimensionColour);
+      svg.markup((px(0) + px(lpp)) / 2, baseY + 40,
+                 symbolSvg(*basicDataColumnOf(&Dao::CLPP_1)) + " " + escapeMarkup(shown(record, &Dao::CLPP_1)),
+                 "middle", kSketchDimensionColour);
     } else {
       sketch.notDrawn.push_back("AP, FP and the Lpp arrow (needs CLPP_1)");
     }
 
     // L_OA above the deck.
     if (loa > 0) {
-      const double y = py(depth) - 18;
+      const double y = py(depth) - 22;
       svg.line(left, py(depth) - 2, left, y - 4, kSketchDimensionColour, 0.5);
       svg.line(right, py(depth) - 2, right, y - 4, kSketchDimensionColour, 0.5);
       svg.arrow(left, y, right, y);
-      svg.text((left + right) / 2, y - 4, "LOA " + shown(record, &Dao::CLengthOverall_1), "middle",
-               kSketchDimensionColour);
+      svg.markup((left + right) / 2, y - 5,
+                 symbolSvg(*basicDataColumnOf(&Dao::CLengthOverall_1)) + " " +
+                     escapeMarkup(shown(record, &Dao::CLengthOverall_1)),
+                 "middle", kSketchDimensionColour);
     } else {
       notEntered(&Dao::CLengthOverall_1);
     }
@@ -226,7 +262,7 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
     // D aft of the hull.
     const double dX = left - 30;
     svg.arrow(dX, baseY, dX, py(depth));
-    svg.text(dX - 4, (baseY + py(depth)) / 2 + 3, "D " + shown(record, &Dao::CMouldedDepth_1), "end",
+    svg.text(dX - 4, (baseY + py(depth)) / 2 + 5, "D " + shown(record, &Dao::CMouldedDepth_1), "end",
              kSketchDimensionColour);
 
     // A waterline for each entered draught.
@@ -247,24 +283,35 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
         continue;
       }
       const double y = py(value);
+      // A waterline that a rule of severity error refuses: in the error
+      // colour, with a marker at its aft end and the rules' ids.
+      const std::string refused = failedErrorRules(results, *column);
+      const char* colour = refused.empty() ? kSketchWaterlineColour : kSketchErrorColour;
+      double startX = left - 8;
       double endX = right + 8;
       if (place == Place::Level) {
         const bool damaged = column == basicDataColumnOf(&Dao::CDeepestEquilibriumWaterline_49);
-        svg.line(left - 8, y, endX, y, kSketchWaterlineColour, 1.5,
+        svg.line(startX, y, endX, y, colour, 1.5,
                  damaged ? " stroke-dasharray=\"8 4\"" : " shape-rendering=\"crispEdges\"");
       } else {
         const double x = px(place == Place::AtAP ? 0.0 : lpp);
         const double half = std::max(6.0, 0.04 * length * scale);
-        svg.line(x - half, y, x + half, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
+        startX = x - half;
+        svg.line(x - half, y, x + half, y, colour, 1.5, " shape-rendering=\"crispEdges\"");
         endX = x + half;
       }
-      const std::string label = std::string(column->name) + " " + valueWithUnit(record, *column);
-      if (place == Place::AtAP) {
-        // Named beside its mark: a leader to the right would cross the hull.
-        svg.text(endX + 3, y - 3, label, "start", kSketchWaterlineColour, 9);
-        continue;
+      const std::string label = symbolSvg(*column) + " " + escapeMarkup(valueWithUnit(record, *column));
+      std::vector<std::string> notes;
+      if (!refused.empty()) {
+        svg.raw("<circle cx=\"" + n(startX) + "\" cy=\"" + n(y) + "\" r=\"4\" fill=\"" + kSketchErrorColour +
+                "\" class=\"error-marker\"/>\n");
+        for (std::size_t at = 0; at < refused.size();) {
+          const std::size_t end = std::min(refused.find(", ", at), refused.size());
+          notes.push_back("\xE2\x9C\x97 " + refused.substr(at, end - at));  // a ballot X, then the rule
+          at = end + 2;
+        }
       }
-      labels.push_back({y, endX, label});
+      labels.push_back({y, endX, label, colour, notes});
     }
     // Labels in a column to the right, top down, never closer than one line.
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.lineY < b.lineY; });
@@ -272,12 +319,16 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
     for (const Label& label : labels) {
       const double y = std::max(label.lineY, previous + kLabelSpacing);
       previous = y;
-      svg.line(label.startX, label.lineY, kLabelColumn - 4, y, kSketchWaterlineColour, 0.5);
-      svg.text(kLabelColumn, y + 3, label.text, "start", kSketchWaterlineColour);
-      bottom = std::max(bottom, y + 6);
+      svg.line(label.startX, label.lineY, kLabelColumn - 4, y, label.colour, 0.5);
+      svg.markup(kLabelColumn, y + 5, label.markup, "start", label.colour);
+      for (const std::string& note : label.notes) {
+        previous += kLabelSpacing;
+        svg.text(kLabelColumn + 8, previous + 5, note, "start", label.colour);
+      }
+      bottom = std::max(bottom, previous + 10);
     }
-    svg.scaleBar(left, baseY + 52, scale);
-    bottom = std::max(bottom, baseY + 64);
+    svg.scaleBar(left, baseY + 58, scale);
+    bottom = std::max(bottom, baseY + 78);
   } else {
     for (const BasicDataColumn* column : columnsOfGroup(BasicDataGroup::Draughts)) {
       if (record.*(column->realMember) == 0) {
@@ -293,13 +344,13 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
   double listTop = sectionTop;
   if (breadth > 0 && depth > 0) {
     const double scale = std::min(kSectionMaxWidth / breadth, kSectionMaxHeight / depth);
-    const double deckY = sectionTop + 30;
+    const double deckY = sectionTop + 42;
     const double baseY = deckY + depth * scale;
     const double left = kSectionLeft;
     const double right = left + breadth * scale;
     const double centre = (left + right) / 2;
     const double radius = 0.1 * std::min(breadth, depth) * scale;
-    svg.text(left, sectionTop, "Midship section", "start", "#000000", 11);
+    svg.text(left, sectionTop, "Midship section", "start", "#000000", kTitleSize);
     const std::string path = "M" + n(left) + " " + n(deckY) + " L" + n(left) + " " + n(baseY - radius) + " Q" +
                              n(left) + " " + n(baseY) + " " + n(left + radius) + " " + n(baseY) + " L" +
                              n(right - radius) + " " + n(baseY) + " Q" + n(right) + " " + n(baseY) + " " + n(right) +
@@ -307,25 +358,25 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
     svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
             "\" stroke-width=\"1.5\" shape-rendering=\"crispEdges\"/>\n");
     svg.line(centre, deckY - 10, centre, baseY + 10, kSketchHullColour, 0.6, " stroke-dasharray=\"8 2 2 2\"");
-    svg.text(centre + 3, baseY + 10, "CL", "start", "#000000", 8);
+    svg.text(centre + 3, baseY + 16, "CL", "start", "#000000");
     svg.line(left - 12, baseY, right + 12, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
     // B above the deck, D on the right.
     svg.arrow(left, deckY - 12, right, deckY - 12);
-    svg.text(centre, deckY - 16, "B " + shown(record, &Dao::CMouldedBreadth_1), "middle", kSketchDimensionColour);
+    svg.text(centre, deckY - 17, "B " + shown(record, &Dao::CMouldedBreadth_1), "middle", kSketchDimensionColour);
     svg.arrow(right + 22, baseY, right + 22, deckY);
-    svg.text(right + 26, (baseY + deckY) / 2 + 3, "D " + shown(record, &Dao::CMouldedDepth_1), "start",
+    svg.text(right + 26, (baseY + deckY) / 2 + 5, "D " + shown(record, &Dao::CMouldedDepth_1), "start",
              kSketchDimensionColour);
     if (draught > 0) {
       const double y = baseY - draught * scale;
       svg.line(left - 8, y, right + 8, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
       svg.arrow(left - 22, baseY, left - 22, y);
-      svg.text(left - 26, (baseY + y) / 2 + 3, "T " + shown(record, &Dao::CDesignDraught_1), "end",
+      svg.text(left - 26, (baseY + y) / 2 + 5, "T " + shown(record, &Dao::CDesignDraught_1), "end",
                kSketchWaterlineColour);
     } else {
       sketch.notDrawn.push_back("design waterline of the section (needs CDesignDraught_1)");
     }
-    svg.scaleBar(left, baseY + 28, scale);
-    bottom = baseY + 40;
+    svg.scaleBar(left, baseY + 32, scale);
+    bottom = baseY + 52;
     listTop = sectionTop;
   } else {
     sketch.notDrawn.push_back("midship section (needs CMouldedBreadth_1 and CMouldedDepth_1)");
@@ -333,24 +384,60 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
   }
   if (depth == 0) notEntered(&Dao::CMouldedDepth_1);
 
-  // ---- What is not drawn -----------------------------------------------------
-  const double listLeft = breadth > 0 && depth > 0 ? kListLeft : 20;
-  double y = listTop;
-  if (sketch.notDrawn.empty()) {
-    svg.text(listLeft, y, "Everything the drawing shows is entered.", "start", "#000000", 10);
-    y += 14;
-  } else {
-    svg.text(listLeft, y, "Not drawn:", "start", "#000000", 11);
-    y += 14;
-    for (const std::string& item : sketch.notDrawn) {
-      svg.text(listLeft, y, item, "start", "#444444", 9);
-      y += 11;
+  // ---- What is not drawn: one line (two when it is long), the values not
+  // entered by their symbols first.
+  std::string notEnteredSymbols;
+  std::string others;
+  constexpr std::string_view kNotEntered = " (not entered)";
+  for (const std::string& item : sketch.notDrawn) {
+    std::string& list = item.size() > kNotEntered.size() &&
+                                item.compare(item.size() - kNotEntered.size(), kNotEntered.size(), kNotEntered) == 0
+                            ? notEnteredSymbols
+                            : others;
+    std::string entry = item;
+    if (&list == &notEnteredSymbols) {
+      const std::string name = item.substr(0, item.size() - kNotEntered.size());
+      const BasicDataColumn* column = findBasicDataColumn(name.c_str());
+      entry = column != nullptr && *symbolOf(*column) ? symbolOf(*column) : name;
     }
+    if (!list.empty()) list += list.data() == others.data() ? "; " : ", ";
+    list += entry;
   }
-  bottom = std::max(bottom, y);
-  svg.text(kWidth - 10, bottom + 8, "Hull lines schematic; lengths, heights and marks to scale.", "end",
-           kSketchDimensionColour, 8);
-  bottom += 14;
+  // Items parted by "; ", wrapped where a line would pass what fits across
+  // the drawing.
+  constexpr std::size_t kLineCharacters = 105;
+  std::vector<std::string> lines;
+  if (sketch.notDrawn.empty()) {
+    lines.push_back("Everything the drawing shows is entered.");
+  } else {
+    std::vector<std::string> items;
+    if (!notEnteredSymbols.empty()) items.push_back(notEnteredSymbols + " (not entered)");
+    for (std::size_t at = 0; at < others.size();) {
+      const std::size_t end = others.find("; ", at);
+      items.push_back(others.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? others.size() : end + 2;
+    }
+    std::string line = "Not drawn:";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string joint = i == 0 ? " " : "; ";
+      if (i > 0 && line.size() + joint.size() + items[i].size() > kLineCharacters) {
+        lines.push_back(line + ";");
+        line = items[i];
+      } else {
+        line += joint + items[i];
+      }
+    }
+    lines.push_back(line);
+  }
+  double y = std::max(bottom, listTop) + 22;
+  for (const std::string& line : lines) {
+    svg.text(20, y, line, "start", "#444444");
+    y += 18;
+  }
+  bottom = y;
+  svg.text(kWidth - 10, bottom, "Hull lines schematic; lengths, heights and marks to scale.", "end",
+           kSketchDimensionColour);
+  bottom += 10;
 
   std::string out;
   if (standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -2,7 +2,10 @@
 //
 // Two views, each to its own scale (a scale bar under each): the profile,
 // with baseline, AP and FP, dimension arrows for L_OA, L_pp and D, and a
-// waterline for each entered draught, labelled with its name and value; and
+// waterline for each entered draught, labelled with its symbol and value
+// (in a column at the right, one under the other, never overlapping; in the
+// error colour, with a marker and the rule's id, when a check error refuses
+// it); and
 // the midship section with B, D and the design waterline. The hull's lines
 // are schematic; lengths, heights and marks are to scale. What cannot be
 // drawn because its values are not entered (0) is left out and listed, in
@@ -22,6 +25,9 @@ namespace CorvantSpace::tool {
 constexpr const char* kSketchHullColour = "#000000";
 constexpr const char* kSketchWaterlineColour = "#1565c0";
 constexpr const char* kSketchDimensionColour = "#6b6b6b";
+// A waterline that a rule of severity error refuses (a draught above the
+// deck, say), and its marker.
+constexpr const char* kSketchErrorColour = "#c62828";
 
 struct Sketch {
   std::string svg;

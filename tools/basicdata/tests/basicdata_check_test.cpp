@@ -543,3 +543,105 @@ TEST(FieldCatalogue, EveryFieldHasAGroupAUnitAndADescription) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of the drawing and the box it covers, from its x, y (baseline),
+// font size and anchor; a character of a sans-serif face is taken as 0.62
+// of the size wide at most, and the text as the size high (0.8 above the
+// baseline, 0.25 below, the subscript's drop included).
+struct TextBox {
+  std::string text;
+  double left, top, right, bottom;
+};
+
+std::vector<TextBox> textBoxes(const std::string& svg) {
+  std::vector<TextBox> boxes;
+  const std::regex element(R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" font-size="([0-9.]+)" text-anchor="(\w+)"[^>]*>(.*?)</text>)re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+    const double x = std::stod((*it)[1]);
+    const double y = std::stod((*it)[2]);
+    const double size = std::stod((*it)[3]);
+    const std::string anchor = (*it)[4];
+    const std::string text = std::regex_replace((*it)[5].str(), std::regex("<[^>]*>"), "");
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const double width = 0.62 * size * static_cast<double>(characters);
+    const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+    boxes.push_back({text, left, y - 0.8 * size, left + width, y + 0.25 * size});
+  }
+  return boxes;
+}
+
+}  // namespace
+
+// Every label of the drawing clear of every other, whichever draughts are
+// entered: all twelve, each alone, the close ones together, and random
+// mixes, at depths from a coaster's to a tanker's.
+TEST(ShipSketch, LabelsNeverOverlapForAnyDraughtsEntered) {
+  const std::vector<std::string> draughts = {
+      "CBallastDraught_1",    "CHeavyBallastDraught_1", "CEmeBallDraught_1",     "CDesignDraught_1",
+      "CFullLoadDraught_1",   "CSummerLoadLDraught_7",  "CScantlingDraught_1",   "CMinimumDraughtAP_49",
+      "CMinimumDraughtFP_49", "CFPMinDraught_1",        "CFPSlamDraughtEmpty_1", "CFPSlamDraughtFull_1",
+      "CDeepestEquilibriumWaterline_49"};
+  struct Case {
+    std::string label;
+    std::vector<std::string> changes;
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> all;
+  for (std::size_t i = 0; i < draughts.size(); ++i) {
+    all.push_back(draughts[i] + "=" + std::to_string(6.0 + 0.5 * static_cast<double>(i)));
+    cases.push_back({draughts[i] + " alone", {draughts[i] + "=7"}});
+  }
+  cases.push_back({"all, half a metre apart", all});
+  std::vector<std::string> equal;
+  for (const std::string& name : draughts) equal.push_back(name + "=11.5");
+  cases.push_back({"all at one draught", equal});
+  cases.push_back({"the ends' marks at one draught", {"CMinimumDraughtAP_49=7", "CMinimumDraughtFP_49=7",
+                                                       "CFPMinDraught_1=7", "CFPSlamDraughtEmpty_1=7",
+                                                       "CFPSlamDraughtFull_1=7"}});
+  cases.push_back({"above the deck", {"CDesignDraught_1=25", "CScantlingDraught_1=26", "CBallastDraught_1=24"}});
+  cases.push_back({"a coaster", {"CLPP_1=60", "CLengthOverall_1=63", "CLWL_1=61", "CMouldedDepth_1=4.5",
+                                 "CDesignDraught_1=3.6", "CScantlingDraught_1=3.8", "CBallastDraught_1=2.1"}});
+  std::mt19937 random(20270102);
+  for (int n = 0; n < 60; ++n) {
+    Case mix{"random mix " + std::to_string(n), {}};
+    for (const std::string& name : draughts) {
+      if (random() % 2 == 0) continue;
+      mix.changes.push_back(name + "=" + std::to_string(1 + random() % 1700 / 100.0));
+    }
+    cases.push_back(mix);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> changes = {"CDesignDraught_1=0", "CScantlingDraught_1=0"};
+    changes.insert(changes.end(), c.changes.begin(), c.changes.end());
+    const Sketch sketch = drawShip(bulkCarrier(changes), true);
+    const std::vector<TextBox> boxes = textBoxes(sketch.svg);
+    ASSERT_GE(boxes.size(), 5u) << sketch.svg;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].left, 0) << boxes[i].text;
+      EXPECT_LE(boxes[i].right, 1000) << boxes[i].text;
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const TextBox& a = boxes[i];
+        const TextBox& b = boxes[j];
+        const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+        EXPECT_TRUE(apart) << "\"" << a.text << "\" and \"" << b.text << "\" overlap";
+      }
+    }
+  }
+}
+
+// A waterline that a check error refuses is drawn in the error colour with a
+// marker, and its label names the rule.
+TEST(ShipSketch, AWaterlineAboveTheDeckIsMarkedWithTheRule) {
+  const Sketch ship = drawShip(bulkCarrier({"CDesignDraught_1=25"}), true);
+  EXPECT_NE(ship.svg.find(std::string("stroke=\"") + kSketchErrorColour), std::string::npos) << ship.svg;
+  EXPECT_NE(ship.svg.find("class=\"error-marker\""), std::string::npos);
+  EXPECT_NE(ship.svg.find(std::string("fill=\"") + kSketchErrorColour + "\">T 25 m<"), std::string::npos) << ship.svg;
+  EXPECT_NE(ship.svg.find(">\xE2\x9C\x97 draughts-within-depth<"), std::string::npos) << ship.svg;
+  EXPECT_NE(ship.svg.find(">\xE2\x9C\x97 design-within-scantling<"), std::string::npos) << ship.svg;
+  const Sketch sound = drawShip(bulkCarrier(), true);
+  EXPECT_EQ(sound.svg.find(kSketchErrorColour), std::string::npos);
+}

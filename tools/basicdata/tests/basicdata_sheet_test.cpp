@@ -527,12 +527,18 @@ TEST(BasicdataSheet, SketchIsWellFormedSvgWithAWaterlineForEachDraughtAtItsHeigh
 
   const ToolRun lint = runProgram("xmllint", {"--noout", ws.file("ship.svg")}, ws.folder());
   EXPECT_EQ(lint.status, 0) << describe(lint);
-  for (const char* text : {">CDesignDraught_1 11.5 m<", ">CScantlingDraught_1 12.95 m<", ">CBallastDraught_1 6.2 m<",
-                           ">CFPSlamDraughtEmpty_1 4.2 m<", ">LOA 189.9 m<", ">Lpp 185 m<", ">D 18 m<",
-                           ">B 32.26 m<", ">T 11.5 m<", ">AP<", ">FP<", ">BL<",
-                           ">CFullLoadDraught_1 (not entered)<", ">CSummerLoadLDraught_7 (not entered)<"}) {
+  // The waterlines and dimensions by their symbols, the subscripts lowered.
+  const std::string sub = "<tspan baseline-shift=\"sub\" font-size=\"75%\">";
+  for (const std::string& text : {std::string(">T 11.5 m<"), ">T" + sub + "sc</tspan> 12.95 m<", ">T" + sub + "bal</tspan> 6.2 m<",
+                                  ">T" + sub + "sl,e</tspan> 4.2 m<", ">L" + sub + "OA</tspan> 189.9 m<",
+                                  ">L" + sub + "pp</tspan> 185 m<", std::string(">D 18 m<"), std::string(">B 32.26 m<"),
+                                  std::string(">AP<"), std::string(">FP<"), std::string(">BL<")}) {
     EXPECT_NE(svg.find(text), std::string::npos) << text;
   }
+  // What is not drawn: one line, by symbol.
+  EXPECT_NE(svg.find(">Not drawn: T_deq, T_eb, T_FP,min, T_sl,f, T_fl, T_hb, T_min,AP, T_min,FP, T_s (not entered)<"),
+            std::string::npos)
+      << svg;
   EXPECT_EQ(svg.find(">CFullLoadDraught_1 0"), std::string::npos) << "a draught not entered is not drawn";
 
   Image image;
@@ -554,7 +560,7 @@ TEST(BasicdataSheet, SketchOfAlmostNothingListsWhatIsNotDrawn) {
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("midship section (needs CMouldedBreadth_1 and CMouldedDepth_1)"), std::string::npos);
-  EXPECT_NE(result.out.find("CDesignDraught_1 (not entered)"), std::string::npos);
+  EXPECT_NE(result.out.find(">Not drawn: T_bal, T_deq, T, T_eb, T_FP,min, "), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("<line"), std::string::npos) << "nothing drawn";
 
   // Values out of all scale still give a well-formed drawing, and what
@@ -604,10 +610,13 @@ TEST(BasicdataSheet, ReportRendersInChromiumOnAtMostTwoA4PagesWithItsValuesAndWa
     const ToolRun text = runProgram("pdftotext", {"-layout", pdf, "-"}, ws.folder());
     ASSERT_EQ(text.status, 0) << describe(text);
     for (const char* shown : {"Bulk <185> & Co", "CLPP_1", "185", "CMouldedBreadth_1", "32.26", "main dimensions",
-                              "draughts-within-depth", "Lpp 185 m", "B 32.26 m", "CDesignDraught_1 11.5 m",
-                              "Check: 0 errors, 0 warnings"}) {
+                              "draughts-within-depth", "B 32.26 m", "T 11.5 m",
+                              "Check: 0 errors, 0 warnings, 15 passed, 8 skipped"}) {
       EXPECT_NE(text.out.find(shown), std::string::npos) << shown << "\n" << text.out;
     }
+    // Each label once: text is printed as text, not once more as its outline.
+    const std::size_t first = text.out.find("B 32.26 m");
+    EXPECT_EQ(text.out.find("B 32.26 m", first + 1), std::string::npos) << text.out;
   }
 
   // The screen: the page at A4's size in pixels; the waterlines where they
