@@ -18,6 +18,7 @@ constexpr std::int32_t kBusy = 5;           // another writer holds the lock pas
 constexpr std::int32_t kLocked = 6;         // a call that a transaction in progress forbids (open, close)
 constexpr std::int32_t kNoMemory = 7;       // memory ran out (the C interface's answer to std::bad_alloc)
 constexpr std::int32_t kReadOnly = 8;       // the database cannot be written
+constexpr std::int32_t kCorrupt = 11;       // the file is damaged: its pages fail SQLite's own checks
 constexpr std::int32_t kFull = 13;          // the disk (or the server's memory) is full
 constexpr std::int32_t kCannotOpen = 14;    // the file cannot be opened, the server cannot be reached
 constexpr std::int32_t kMisuse = 21;        // no database is open, or a call out of order

@@ -11,7 +11,7 @@ namespace CorvantSpace {
 
 // code 0 (ResultCode::kOk) is success. On failure `code` names what went
 // wrong, with SQLite's numbers on every store (see ResultCodes.h: 5 busy,
-// 8 read-only, 13 full, 14 cannot open or connect, 21 no database open,
+// 8 read-only, 11 damaged file, 13 full, 14 cannot open or connect, 21 no database open,
 // 23 not authorised, 26 not a database, 1 any other error) and `msg` says,
 // in words a user can act on, what failed and on which file or server.
 struct ResultMsg {

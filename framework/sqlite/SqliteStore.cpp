@@ -194,12 +194,37 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id, long long& chang
       }
       if (rc != SQLITE_DONE) return m_connection.failure("cannot create table " + row.tableName);
     }
+    ResultMsg checked = checkTablePages(row.tableName);
+    if (!checked.ok()) return checked;
     ResultMsg inserted = insertRow(save, row, isNew, newId, changedRows);
     if (inserted.ok()) m_tableKnownToExist = row.tableName;
     return inserted;
   });
   if (result.ok()) id = newId;
   return result;
+}
+
+ResultMsg SqliteStore::checkTablePages(const std::string& table) {
+  sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::quickCheck(table));
+  if (!statement) return m_connection.failure("cannot check table " + table);
+  SqliteStatementUse use(statement);
+  std::string found;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(statement, 0);
+    std::string line = text ? reinterpret_cast<const char*>(text) : "";
+    if (line == "ok") continue;
+    for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "; ");
+    if (!found.empty()) found += "; ";
+    found += line;
+  }
+  if (rc != SQLITE_DONE) return m_connection.failure("cannot check table " + table);
+  if (found.empty()) return ResultMsg{};
+  constexpr std::size_t kShownBytes = 300;
+  if (found.size() > kShownBytes) found = found.substr(0, kShownBytes) + "...";
+  return ResultMsg{ResultCode::kCorrupt, "cannot save into " + table + ": the file is damaged: SQLite's check of " +
+                                             "the table found \"" + found + "\"; nothing was saved: restore the " +
+                                             "project from a copy: " + m_connection.path()};
 }
 
 std::vector<std::string> SqliteStore::triggersOn(const std::string& table) {
@@ -282,7 +307,11 @@ ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
     bool isTable = false;
     ResultMsg checked = checkReadsTable(read, table, isTable);
     if (!checked.ok() || !isTable) return checked;
-    if (m_depth.active()) m_tableKnownToExist = table;
+    if (m_depth.active()) {
+      ResultMsg pages = checkTablePages(table);
+      if (!pages.ok()) return pages;
+      m_tableKnownToExist = table;
+    }
     if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
       return ResultMsg{ResultCode::kError, saveAction() + ": the id of its first row is not a whole number: " +
                                                m_connection.path()};
@@ -356,7 +385,11 @@ ResultMsg SqliteStore::readRowsInto(sqlite3_stmt* statement, TableRead* check, c
         if (!checked.ok() || !isTable) return checked;
         // Inside the write transaction no other connection changes the
         // schema: a save that follows needs no CREATE.
-        if (m_depth.active()) m_tableKnownToExist = table;
+        if (m_depth.active()) {
+      ResultMsg pages = checkTablePages(table);
+      if (!pages.ok()) return pages;
+      m_tableKnownToExist = table;
+    }
         names = &check->names;
       }
       columns = sqlite3_column_count(statement);

@@ -93,6 +93,11 @@ class SqliteStore final : public Store {
   // Forgets the table known to exist, after a rollback or at the end of
   // the outermost transaction.
   void forgetKnownTable() { m_tableKnownToExist.clear(); }
+  // Before the first write of a transaction into `table`: SQLite's quick
+  // check of its pages, so that a damaged table (a page whose cells were
+  // changed shows rows nobody stored) is never written into. A failure
+  // (ResultCode::kCorrupt) names what SQLite found.
+  ResultMsg checkTablePages(const std::string& table);
 
   SqliteConnection m_connection;
   TransactionDepth m_depth;

@@ -92,6 +92,13 @@ std::string lowestFreeId(const std::string& table) {
          " WHERE \"id\" IS NOT NULL)";
 }
 
+std::string quickCheck(const std::string& table) {
+  std::string sql = "PRAGMA quick_check(";
+  appendQuotedIdentifier(sql, table);
+  sql += ')';
+  return sql;
+}
+
 std::string changeId(const std::string& table) {
   std::string sql = "UPDATE ";
   appendQuotedIdentifier(sql, table);

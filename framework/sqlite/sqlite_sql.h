@@ -52,6 +52,9 @@ std::string firstRowId(const std::string& table);
 // The lowest id from 1 that no row of the table has, within 32 bits (NULL
 // when every one is taken).
 std::string lowestFreeId(const std::string& table);
+// SQLite's quick check of the table's pages (and its indexes): one row
+// "ok", or a row per fault found.
+std::string quickCheck(const std::string& table);
 // Gives the row with ?2 as id the id ?1.
 std::string changeId(const std::string& table);
 // SELECT * of the table's rows (of the row with ?1 as id when `byId`),

@@ -403,4 +403,39 @@ TEST(FileStates, AnArchivedProjectIsReadAsImmutableOnlyWhileItIsOne) {
   EXPECT_EQ(inspect(path).stamp, 2);
 }
 
+// A table whose page another program damaged (its cell count raised, so
+// that reads show rows nobody stored) is never written into: the save
+// answers code 11 with what SQLite's check found, and the file stays byte
+// for byte.
+TEST(FileStates, ADamagedTableIsNeverWrittenInto) {
+  TempDir dir;
+  const std::string path = dir.file("ship.db");
+  ASSERT_NO_FATAL_FAILURE(saveStampedRowAndClose(path));
+  std::string root;
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.exec("PRAGMA journal_mode=DELETE"), "");
+    root = raw.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'T_BasicData_1'");
+    ASSERT_EQ(raw.scalar("PRAGMA page_size"), "4096");
+  }
+  std::string bytes = readFileBytes(path);
+  const std::size_t page = (static_cast<std::size_t>(std::stoi(root)) - 1) * 4096;
+  ASSERT_EQ(static_cast<unsigned char>(bytes[page]), 13) << "the table's root is not a leaf page";
+  bytes[page + 3] = 0;
+  bytes[page + 4] = 9;  // nine cells where there is one
+  writeFileBytes(path, bytes);
+  const std::string before = fileSha256(path);
+  ASSERT_TRUE(idm().open(path).ok());
+  BasicDataDAO d;
+  stampValues(d, 2);
+  const ResultMsg saved = d.save(0);
+  idm().close();
+  EXPECT_EQ(saved.code, ResultCode::kCorrupt) << saved.msg;
+  EXPECT_NE(saved.msg.find("cannot save into T_BasicData_1: the file is damaged: SQLite's check of the table found"),
+            std::string::npos)
+      << saved.msg;
+  EXPECT_NE(saved.msg.find("restore the project from a copy: " + path), std::string::npos) << saved.msg;
+  EXPECT_EQ(fileSha256(path), before);
+}
+
 }  // namespace
