@@ -123,13 +123,23 @@ TEST(PathType, Socket) {
   close(fd);
 }
 
+// A block device node under /dev, or "" when there is none: a normal user
+// cannot make one (mknod needs CAP_MKNOD), but may look at the system's.
+std::string systemBlockDevice() {
+  std::error_code error;
+  for (fs::directory_iterator it("/dev", error), end; !error && it != end; it.increment(error)) {
+    struct stat info {};
+    if (lstat(it->path().c_str(), &info) == 0 && S_ISBLK(info.st_mode)) return it->path().string();
+  }
+  return "";
+}
+
 // A block device's file type (0060000) has the directory bit 0040000 set.
 TEST(PathType, BlockDevice) {
   CorvantSpace::testing::TempDir dir;
-  const std::string path = dir.file("block");
-  if (mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 200)) != 0) {
-    GTEST_SKIP() << "cannot make a block device node here";
-  }
+  std::string path = dir.file("block");
+  if (mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 200)) != 0) path = systemBlockDevice();
+  if (path.empty()) GTEST_SKIP() << "cannot make a block device node here, and /dev has none";
   expectPathType(path, -1, "not file not directory");
 }
 

@@ -4,8 +4,8 @@
 //
 // Two stand-ins for a full disk: a file-size limit (RLIMIT_FSIZE, with
 // SIGXFSZ ignored), which works for every user, and a small tmpfs filled to
-// the last block, which needs a mount namespace and is skipped where the
-// machine does not allow one.
+// the last block, which needs a mount namespace (for a normal user one in a
+// user namespace of its own) and is skipped where the machine allows neither.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -67,6 +67,33 @@ void saveOnFullDisk(const std::string& path, ChildReport& report, const std::fun
   report.check(raw.scalar("SELECT count(*) FROM T_BasicData_1") == "1", "the table does not hold one row");
 }
 
+bool writeProcFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+// Moves this (single-threaded) process into a mount namespace of its own.
+// A user without CAP_SYS_ADMIN gets one inside a user namespace of its own,
+// in which it is root over its own mounts and keeps its files' owner.
+// Returns "" on success, otherwise why neither was possible.
+std::string enterPrivateMountNamespace() {
+  if (unshare(CLONE_NEWNS) == 0) return "";
+  const std::string direct = std::strerror(errno);
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+    return "unshare: " + direct + "; with a user namespace: " + std::strerror(errno);
+  }
+  if (!writeProcFile("/proc/self/setgroups", "deny") ||
+      !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+      !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+    return std::string("cannot map this user into its user namespace: ") + std::strerror(errno);
+  }
+  return "";
+}
+
 }  // namespace
 
 TEST(FullDisk, FileSizeLimitFailsTheSaveAndKeepsTheRow) {
@@ -104,8 +131,9 @@ TEST(FullDisk, FullTmpfsFailsTheSaveAndKeepsTheRow) {
   ASSERT_EQ(mkdir(mountPoint.c_str(), 0700), 0);
   ChildOutcome outcome = runInChild([&](ChildReport& report) {
     // A mount namespace of this child's own: the tmpfs is gone when it ends.
-    if (unshare(CLONE_NEWNS) != 0) {
-      report.skip(std::string("no mount namespace here (unshare: ") + std::strerror(errno) + ")");
+    const std::string refused = enterPrivateMountNamespace();
+    if (!refused.empty()) {
+      report.skip("no mount namespace here (" + refused + ")");
       return;
     }
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||

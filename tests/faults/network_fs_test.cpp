@@ -22,6 +22,7 @@
 #include "framework/ResultCodes.h"
 #include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/child_process.h"
 
 using namespace CorvantSpace::testing;
 
@@ -104,10 +105,8 @@ class BindfsMount {
       m_problem = "bindfs is not installed";
       return;
     }
-    if (access("/dev/fuse", R_OK | W_OK) != 0) {
-      m_problem = "/dev/fuse cannot be used here";
-      return;
-    }
+    m_problem = CorvantSpace::testing::fuseUnavailable();
+    if (!m_problem.empty()) return;
     if (run({"bindfs", "--no-allow-other", source, point}) != 0) {
       m_problem = "bindfs cannot mount here (no FUSE permission?)";
       return;

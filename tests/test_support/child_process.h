@@ -58,9 +58,10 @@ bool runningAsSuperuser();
 // False on Windows, where only a read-only attribute exists.
 bool hasPosixPermissions();
 
-// Whether FUSE file systems can be mounted here (bindfs): Linux, not
-// Windows.
-bool hasFuse();
+// Why this process cannot mount a FUSE file system (bindfs) here, or "" when
+// it can: there are none on Windows, and a user who may not open /dev/fuse
+// (a machine that keeps it for root alone) cannot mount one.
+std::string fuseUnavailable();
 
 }  // namespace testing
 }  // namespace CorvantSpace

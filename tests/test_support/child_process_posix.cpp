@@ -112,7 +112,10 @@ bool runningAsSuperuser() { return ::geteuid() == 0; }
 
 bool hasPosixPermissions() { return true; }
 
-bool hasFuse() { return true; }
+std::string fuseUnavailable() {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) return "/dev/fuse cannot be opened by this user";
+  return "";
+}
 
 }  // namespace testing
 }  // namespace CorvantSpace

@@ -182,7 +182,7 @@ bool runningAsSuperuser() { return false; }
 
 bool hasPosixPermissions() { return false; }
 
-bool hasFuse() { return false; }
+std::string fuseUnavailable() { return "no FUSE file systems on this platform"; }
 
 }  // namespace testing
 }  // namespace CorvantSpace

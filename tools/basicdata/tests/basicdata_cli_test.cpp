@@ -1389,18 +1389,20 @@ TEST(BasicdataCli, TheBashCompletionOffersCommandsOptionsFormatsAndMembers) {
 }
 
 // A folder mounted again through bindfs, a FUSE file system, and unmounted
-// when this goes out of scope.
+// when this goes out of scope. The mount is for this user alone: others may
+// be let in only where /etc/fuse.conf allows it (user_allow_other), which
+// Debian's default does not.
 class FuseMount {
  public:
   FuseMount() {
     fs::create_directory(source());
     fs::create_directory(mountPoint());
-    const ToolRun mounted = runProgram("bindfs", {source(), mountPoint()}, m_dir.path());
+    const ToolRun mounted = runProgram("bindfs", {"--no-allow-other", source(), mountPoint()}, m_dir.path());
     m_mounted = mounted.status == 0;
     m_error = describe(mounted);
   }
   ~FuseMount() {
-    if (m_mounted) runProgram("fusermount", {"-u", mountPoint()}, m_dir.path());
+    if (m_mounted) runProgram("fusermount3", {"-u", mountPoint()}, m_dir.path());
   }
   bool mounted() const { return m_mounted; }
   const std::string& error() const { return m_error; }
@@ -1415,7 +1417,8 @@ class FuseMount {
 };
 
 TEST(BasicdataCli, AProjectOnAFuseFileSystemIsNamedOnceAsNotForSharingBetweenComputers) {
-  if (!CorvantSpace::testing::hasFuse()) GTEST_SKIP() << "no FUSE file systems on this platform";
+  const std::string unavailable = CorvantSpace::testing::fuseUnavailable();
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   FuseMount share;
   ASSERT_TRUE(share.mounted()) << "bindfs (Debian's bindfs package, /dev/fuse) cannot mount:\n" << share.error();
   const std::string db = share.mountPoint() + "/ship.db";
