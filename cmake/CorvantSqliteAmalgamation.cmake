@@ -39,8 +39,12 @@ function(corvant_fetch_sqlite_amalgamation result_var)
     message(STATUS "Fetching the SQLite amalgamation: npm pack ${package}")
     file(REMOVE_RECURSE "${dir}")
     file(MAKE_DIRECTORY "${dir}/pack")
+    # npm's errors (the cause of a failed download: a refused connection, a
+    # certificate, a proxy) are kept for the message; its notices are not.
+    # One retry, after two to ten seconds, for a passing network fault.
     execute_process(
-      COMMAND "${CORVANT_NPM}" pack "${package}" --pack-destination "${dir}/pack" --silent
+      COMMAND "${CORVANT_NPM}" pack "${package}" --pack-destination "${dir}/pack" --loglevel=error
+              --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000
       WORKING_DIRECTORY "${dir}/pack"
       RESULT_VARIABLE rc OUTPUT_VARIABLE tarball ERROR_VARIABLE err
       OUTPUT_STRIP_TRAILING_WHITESPACE)
