@@ -1,11 +1,13 @@
 # The PostgreSQL client library for the Windows cross build: libpq.dll and
-# the OpenSSL DLLs it needs, built from Debian's source packages pinned in
-# cmake/mingw-libpq.sha256 by cmake/mingw-libpq/build.sh.
+# the OpenSSL DLLs it needs, built by cmake/mingw-libpq/build.sh from the
+# Debian source packages that cmake/mingw-libpq.versions names (the newest
+# version in each range that the machine's own Debian archives serve).
 #
 # The build is kept per machine in CORVANT_DEPS_CACHE_DIR (see
 # CorvantSqliteAmalgamation.cmake) under a folder named after a hash of the
-# pinned sums, the build script and the compiler, so that every clone on the
-# machine shares it and a change of any of them builds anew. The downloaded
+# versions file, the build script and the compiler, so that every clone on
+# the machine shares it and a change of any of them builds anew (a newer
+# Debian version within the ranges is taken when the folder is deleted). The downloaded
 # sources are kept beside it. CORVANT_MINGW_LIBPQ_DIR points the build at a
 # folder made by that script instead.
 #
@@ -17,7 +19,7 @@
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/CorvantSqliteAmalgamation.cmake")  # CORVANT_DEPS_CACHE_DIR
 
-set(CORVANT_MINGW_LIBPQ_PINS "${CMAKE_CURRENT_LIST_DIR}/mingw-libpq.sha256")
+set(CORVANT_MINGW_LIBPQ_PINS "${CMAKE_CURRENT_LIST_DIR}/mingw-libpq.versions")
 set(CORVANT_MINGW_LIBPQ_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/mingw-libpq/build.sh")
 set(CORVANT_MINGW_LIBPQ_DIR "" CACHE PATH
     "Folder with a MinGW build of libpq and OpenSSL (bin/, lib/, include/) made by cmake/mingw-libpq/build.sh")
