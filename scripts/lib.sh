@@ -6,46 +6,99 @@ CORVANT_JOBS=${CORVANT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 say() { printf '\n==> %s\n' "$*"; }
 
+# can_become_root: whether as_root can run a command as root here.
+can_become_root() {
+  [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1
+}
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-_corvant_apt_updated=0
-# ensure_packages PKG...: installs the Debian packages that are missing.
-ensure_packages() {
-  local missing=()
+# missing_packages PKG...: prints, one a line, the Debian packages that are
+# not installed.
+missing_packages() {
   local p
   for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$p")
+      echo "$p"
     fi
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  if [ "$_corvant_apt_updated" -eq 0 ]; then
-    as_root apt-get update -qq
-    _corvant_apt_updated=1
-  fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# missing_locales LANG.CHARSET...: prints, one a line, the glibc locales
+# (e.g. de_DE.UTF-8) that locale -a does not list.
+missing_locales() {
+  local have l
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-')
+  for l in "$@"; do
+    grep -qx "$(echo "$l" | tr 'A-Z' 'a-z' | tr -d '-')" <<<"$have" || echo "$l"
+  done
+}
+
+_corvant_apt_updated=0
+# ensure_setup [PKG...] [--locales LANG.CHARSET...]: installs the Debian
+# packages that are missing and generates the locales that are missing, as
+# root (with sudo when not root). Where there is no sudo it names what is
+# missing and the one line to run as root, and exits with status 1.
+ensure_setup() {
+  local packages=() locales=() into=packages a
+  for a in "$@"; do
+    if [ "$a" = --locales ]; then into=locales; continue; fi
+    if [ "$into" = packages ]; then packages+=("$a"); else locales+=("$a"); fi
+  done
+  local missing=() missing_l=()
+  [ ${#locales[@]} -gt 0 ] && packages+=(locales)
+  mapfile -t missing < <(missing_packages "${packages[@]}" | awk '!seen[$0]++')
+  [ ${#locales[@]} -gt 0 ] && mapfile -t missing_l < <(missing_locales "${locales[@]}")
+  [ ${#missing[@]} -eq 0 ] && [ ${#missing_l[@]} -eq 0 ] && return 0
+  if ! can_become_root; then
+    local line=() l
+    [ ${#missing[@]} -gt 0 ] &&
+      line+=("apt-get update && apt-get install -y --no-install-recommends ${missing[*]}")
+    for l in "${missing_l[@]}"; do line+=("localedef -i ${l%%.*} -f ${l#*.} $l"); done
+    local joined
+    joined=$(printf ' && %s' "${line[@]}")
+    local me="scripts/$(basename "$0")"
+    {
+      echo
+      echo "$me: this machine lacks what the build and its tests need:"
+      [ ${#missing[@]} -gt 0 ] && echo "  Debian packages: ${missing[*]}"
+      [ ${#missing_l[@]} -gt 0 ] && echo "  locales: ${missing_l[*]}"
+      echo "They are installed with sudo when you are not root, and there is no sudo here."
+      echo "Run this line as root (for example after su -), then run $me again:"
+      echo
+      echo "  ${joined# && }"
+      echo
+    } >&2
+    exit 1
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    say "installing ${missing[*]}"
+    if [ "$_corvant_apt_updated" -eq 0 ]; then
+      as_root apt-get update -qq
+      _corvant_apt_updated=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  for l in "${missing_l[@]}"; do
+    say "generating locale $l"
+    # A locale that cannot be built fails here: the locale tests would
+    # otherwise skip.
+    as_root localedef -i "${l%%.*}" -f "${l#*.}" "$l"
+    if [ -n "$(missing_locales "$l")" ]; then
+      echo "the locale $l was built but is not listed by locale -a" >&2
+      return 1
+    fi
+  done
+}
+
+# ensure_packages PKG...: installs the Debian packages that are missing.
+ensure_packages() { ensure_setup "$@"; }
 
 # ensure_locale LANG CHARSET (e.g. de_DE UTF-8): generates the glibc locale
 # LANG.CHARSET when missing.
-ensure_locale() {
-  local lang=$1 charset=$2
-  local normalized
-  normalized=$(echo "$lang.$charset" | tr 'A-Z' 'a-z' | tr -d '-')
-  if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; then return 0; fi
-  ensure_packages locales
-  say "generating locale $lang.$charset"
-  # A locale that cannot be built fails here: the locale tests would
-  # otherwise skip.
-  as_root localedef -i "$lang" -f "$charset" "$lang.$charset"
-  if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-' | grep -qx "$normalized"; then
-    echo "the locale $lang.$charset was built but is not listed by locale -a" >&2
-    return 1
-  fi
-}
+ensure_locale() { ensure_setup --locales "$1.$2"; }
 
 # run_ctest BUILD_DIR STAGE [CTEST ARGS...]: runs the build's tests with every
 # GoogleTest program writing its results beside them, then lists the skipped
@@ -148,3 +201,22 @@ corvant_cross_build_package() {
   fi
   cmake --build "$dir" -j "$CORVANT_JOBS" >/dev/null
 }
+
+# What the other stages of scripts/test add. The sanitizers and fuzzing:
+CORVANT_CLANG_PACKAGES=(clang libclang-rt-14-dev)
+# The benchmarks and the libraries they are measured against:
+CORVANT_BENCH_PACKAGES=(libbenchmark-dev libfmt-dev libfast-float-dev libicu-dev libabsl-dev libboost-dev
+  libsqlite3-dev python3)
+# The Windows stage: the MinGW-w64 compilers, Wine, the GoogleTest sources;
+# dpkg-dev and the archive keyring for Debian's source packages of
+# PostgreSQL and OpenSSL (cmake/mingw-libpq); clang-14, lld-14, llvm-14
+# (llvm-dlltool, llvm-nm) and libwine-dev (the UCRT's headers and import
+# libraries) for corvant.lib and the C host in the MSVC ABI; npm (unless the
+# machine has one) for the pinned SQLite amalgamation.
+CORVANT_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 googletest dpkg-dev debian-archive-keyring perl
+  clang-14 lld-14 llvm-14 libwine-dev)
+command -v npm >/dev/null 2>&1 || CORVANT_WINDOWS_PACKAGES+=(npm)
+# The locales of the locale-independence tests (a decimal comma, Latin-1),
+# and the one of the Windows suite (code page 936 under Wine).
+CORVANT_TEST_LOCALES=(de_DE.UTF-8 de_DE.ISO-8859-1)
+CORVANT_WINDOWS_LOCALES=(zh_CN.UTF-8)
