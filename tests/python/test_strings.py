@@ -392,6 +392,9 @@ def test_guids_are_random_version_4_and_echoed(capfd):
     for guid in guids:
         assert GUID.fullmatch(guid), guid
     assert len(set(guids)) == len(guids)
+    # createGUID writes its lines through C's stdout, which is buffered when
+    # it is a file (unless PYTHONUNBUFFERED makes Python unbuffer it).
+    libc.fflush(None)
     assert capfd.readouterr().out.splitlines() == ["guid: " + guid.decode() for guid in guids]
 
 
