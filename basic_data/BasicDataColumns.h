@@ -11,7 +11,7 @@
 
 #include "basic_data/BasicDataDAO.h"
 #include "framework/Mapper.h"
-#include "library_entry/export.h"
+#include "library_entry/basicdata_api.h"
 
 namespace CorvantSpace {
 

@@ -4,7 +4,7 @@
 
 #include "framework/DAO.h"
 #include "framework/ResultMsg.h"
-#include "library_entry/export.h"
+#include "library_entry/basicdata_api.h"
 
 namespace CorvantSpace {
 

@@ -3,7 +3,7 @@
 #define CORVANT_BASIC_DATA_BASICDATAMAPPER_H
 
 #include "framework/Mapper.h"
-#include "library_entry/export.h"
+#include "library_entry/basicdata_api.h"
 
 namespace CorvantSpace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "library_entry/export.h"
+#include "library_entry/basicdata_api.h"
 
 namespace CorvantSpace {
 

@@ -1,6 +1,6 @@
 // Helpers of the persistence fault tests: stamped records and a plain
 // SQLite client that inspects the file from outside. Portable; the child
-// processes of the POSIX fault tests are in child_process.h.
+// processes of the POSIX fault tests are in fault_child.h.
 #ifndef CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H
 #define CORVANT_TESTS_FAULTS_FAULT_SUPPORT_H
 

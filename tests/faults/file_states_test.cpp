@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "framework/ResultCodes.h"
-#include "tests/faults/child_process.h"
+#include "tests/faults/fault_child.h"
 #include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 #include "tests/test_support/file_digest.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/child_process.h"
+#include "tests/faults/fault_child.h"
 #include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
 

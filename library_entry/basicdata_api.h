@@ -1,10 +1,11 @@
-// Export macro of this library (corvant_basicdata): BasicDataDAO,
-// BasicDataMapper and StringHelper.
+// CORVANT_BASICDATA_API, the export macro of libcorvant_basicdata, whose
+// classes live in basic_data/ (BasicDataDAO, BasicDataMapper, the column
+// catalogue) and string_helper/ (StringHelper).
 //
 // Building the library defines CORVANT_BASICDATA_BUILDING; code that links a
 // static copy (the internal tests) defines CORVANT_BASICDATA_STATIC.
-#ifndef CORVANT_LIBRARY_ENTRY_EXPORT_H
-#define CORVANT_LIBRARY_ENTRY_EXPORT_H
+#ifndef CORVANT_LIBRARY_ENTRY_BASICDATA_API_H
+#define CORVANT_LIBRARY_ENTRY_BASICDATA_API_H
 
 #if defined(CORVANT_BASICDATA_STATIC)
 #define CORVANT_BASICDATA_API
@@ -20,4 +21,4 @@
 #define CORVANT_BASICDATA_API
 #endif
 
-#endif  // CORVANT_LIBRARY_ENTRY_EXPORT_H
+#endif  // CORVANT_LIBRARY_ENTRY_BASICDATA_API_H

@@ -1,7 +1,7 @@
 // Child processes of the POSIX fault tests, which report their findings
 // back through a pipe.
-#ifndef CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
-#define CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
+#ifndef CORVANT_TESTS_FAULTS_FAULT_CHILD_H
+#define CORVANT_TESTS_FAULTS_FAULT_CHILD_H
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -151,4 +151,4 @@ inline void giveProjectTo(const Unprivileged& who, const std::string& parent, co
 
 }  // namespace CorvantSpace::testing
 
-#endif  // CORVANT_TESTS_FAULTS_CHILD_PROCESS_H
+#endif  // CORVANT_TESTS_FAULTS_FAULT_CHILD_H
