@@ -14,9 +14,6 @@ namespace {
 
 using Dao = BasicDataDAO;
 
-constexpr double kSeaWaterDensity = 1.025;        // t/m^3
-constexpr double kGravity = 9.80665;              // m/s^2
-constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
 
 // One member's value as a rule sees it.
 struct Value {

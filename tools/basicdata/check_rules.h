@@ -17,6 +17,11 @@
 
 namespace CorvantSpace::tool {
 
+// The constants of the rules and of the sheet's derived quantities.
+constexpr double kSeaWaterDensity = 1.025;  // t/m^3
+constexpr double kGravity = 9.80665;        // m/s^2
+constexpr double kMetresPerSecondPerKnot = 1852.0 / 3600.0;
+
 enum class CheckSeverity { Error, Warning };
 enum class CheckStatus { Passed, Failed, Skipped };
 

@@ -1,5 +1,7 @@
 #include "tools/basicdata/data_sheet.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "basic_data/BasicDataColumns.h"
@@ -41,6 +43,10 @@ sub { font-size: 7.2pt; vertical-align: -0.25em; line-height: 0; }
 .values td.value { text-align: right; white-space: nowrap; }
 .values td.unit { white-space: nowrap; color: #333; width: 8mm; }
 .values tr.empty td.value { color: #999; }
+table.derived { border-collapse: collapse; }
+table.derived th { text-align: left; background: #e8e4da; padding: 0.4mm 1mm; }
+table.derived td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; }
+table.derived td.value { text-align: right; white-space: nowrap; }
 table.check { width: 100%; border-collapse: collapse; }
 table.check td { padding: 0.2mm 1mm; border-bottom: 0.5px solid #d0d0d0; vertical-align: top; font-size: 7.2pt; }
 table.check td.id { font-family: monospace; white-space: nowrap; }
@@ -91,6 +97,53 @@ void appendValues(std::string& out, const BasicDataDAO& record, const std::vecto
     out += "</table>\n";
   }
   out += "</section>\n";
+}
+
+// A derived number with `decimals` decimals.
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+// The quantities a reviewer works out from the entered ones, each with its
+// formula; "-" where a value it needs is not entered.
+void appendDerived(std::string& out, const BasicDataDAO& r) {
+  struct Row {
+    const char* quantity;  // markup
+    const char* formula;   // markup
+    bool known;
+    std::string value;
+  };
+  const double lpp = r.CLPP_1, lwl = r.CLWL_1, b = r.CMouldedBreadth_1, d = r.CMouldedDepth_1,
+               t = r.CDesignDraught_1, cb = r.CBlockCoefficient_1, v = r.CDesignSpeed_1,
+               displacement = r.CDesignDraughtDisplace_1, deadweight = r.CDesignDraughtDeadweight_1,
+               lightship = r.CLightShipWeight_1;
+  const double length = lwl > 0 ? lwl : lpp;
+  const double fromForm = kSeaWaterDensity * cb * lpp * b * t;
+  const double sum = deadweight + lightship;
+  auto against = [&](double computed) {
+    std::string text = fixed(computed, 0) + " t";
+    if (displacement > 0) text += " (" + std::string(computed >= displacement ? "+" : "") +
+                                  fixed(100.0 * (computed - displacement) / displacement, 1) + "% of &Delta;)";
+    return text;
+  };
+  const std::vector<Row> rows = {
+      {"L<sub>pp</sub>/B", "L<sub>pp</sub> / B", lpp > 0 && b > 0, lpp > 0 && b > 0 ? fixed(lpp / b, 2) : ""},
+      {"B/T", "B / T", b > 0 && t > 0, b > 0 && t > 0 ? fixed(b / t, 2) : ""},
+      {"L<sub>pp</sub>/D", "L<sub>pp</sub> / D", lpp > 0 && d > 0, lpp > 0 && d > 0 ? fixed(lpp / d, 2) : ""},
+      {"F<sub>n</sub>", "V / &radic;(g L<sub>WL</sub>), V in m/s, g = 9.80665 m/s&sup2; (L<sub>pp</sub> without L<sub>WL</sub>)",
+       v > 0 && length > 0, v > 0 && length > 0 ? fixed(v * kMetresPerSecondPerKnot / std::sqrt(kGravity * length), 3) : ""},
+      {"&Delta; from the form", "1.025 t/m&sup3; &middot; C<sub>B</sub> &middot; L<sub>pp</sub> &middot; B &middot; T",
+       cb > 0 && lpp > 0 && b > 0 && t > 0, against(fromForm)},
+      {"DWT + LWT", "deadweight + lightship at the design draught", deadweight > 0 && lightship > 0, against(sum)},
+  };
+  out += "<table class=\"derived\">\n<tr><th>Derived</th><th>Formula</th><th>Value</th></tr>\n";
+  for (const Row& row : rows) {
+    out += std::string("<tr><td>") + row.quantity + "</td><td>" + row.formula + "</td><td class=\"value\">" +
+           (row.known ? row.value : std::string("&ndash; (not entered)")) + "</td></tr>\n";
+  }
+  out += "</table>\n";
 }
 
 void appendCheck(std::string& out, const std::vector<CheckResult>& results) {
@@ -158,6 +211,8 @@ std::string formatDataSheet(const BasicDataDAO& record, const DataSheetHeading& 
   out += "</figure>\n";
   out += "<h2>Values</h2>\n";
   appendValues(out, record, results);
+  out += "<h2>Derived</h2>\n";
+  appendDerived(out, record);
   out += "<h2>Check</h2>\n";
   appendCheck(out, results);
   out += "</main>\n</body>\n</html>\n";

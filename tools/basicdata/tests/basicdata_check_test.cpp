@@ -645,3 +645,22 @@ TEST(ShipSketch, AWaterlineAboveTheDeckIsMarkedWithTheRule) {
   const Sketch sound = drawShip(bulkCarrier(), true);
   EXPECT_EQ(sound.svg.find(kSketchErrorColour), std::string::npos);
 }
+
+// The sheet's derived quantities for the bulk carrier, worked out by hand:
+// 185 / 32.26 = 5.734, 32.26 / 11.5 = 2.805, 185 / 18 = 10.28,
+// 14.5 kn = 7.4594 m/s over sqrt(9.80665 * 187) = 42.823 gives 0.174,
+// 1.025 * 0.83 * 185 * 32.26 * 11.5 = 58389.7 t against 58390 t entered,
+// 49390 + 9000 = 58390 t.
+TEST(DataSheet, DerivedQuantitiesStandBesideTheEnteredOnes) {
+  const std::string sheet = formatDataSheet(bulkCarrier(), {"ship", "2027-01-02", "ship.db"});
+  for (const char* row : {"<td>L<sub>pp</sub>/B</td><td>L<sub>pp</sub> / B</td><td class=\"value\">5.73</td>",
+                          "<td>B/T</td><td>B / T</td><td class=\"value\">2.81</td>",
+                          "<td class=\"value\">10.28</td>", "<td class=\"value\">0.174</td>",
+                          "<td class=\"value\">58390 t (-0.0% of &Delta;)</td>",
+                          "<td>DWT + LWT</td><td>deadweight + lightship at the design draught</td>"
+                          "<td class=\"value\">58390 t (+0.0% of &Delta;)</td>"}) {
+    EXPECT_NE(sheet.find(row), std::string::npos) << row;
+  }
+  const std::string bare = formatDataSheet(bulkCarrier({"CMouldedDepth_1=0", "CDesignSpeed_1=0"}), {"s", "d", "b"});
+  EXPECT_NE(bare.find("<td>L<sub>pp</sub> / D</td><td class=\"value\">&ndash; (not entered)</td>"), std::string::npos);
+}
