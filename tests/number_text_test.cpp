@@ -27,16 +27,12 @@
 #include <vector>
 
 #include "string_helper/StringHelper.h"
+#include "tests/test_support/test_helpers.h"
 
 using CorvantSpace::StringHelper;
+using CorvantSpace::testing::bitsOf;
 
 namespace {
-
-std::uint64_t bitsOf(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 double fromBits(std::uint64_t bits) {
   double v;

@@ -18,15 +18,15 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
+using CorvantSpace::testing::idm;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 // The store's write lock, as a second client takes it.
 // The write lock as docs/team-database.md gives it to other programs: one

@@ -16,6 +16,7 @@
 
 #include "tests/faults/fault_support.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace::testing;
 
@@ -32,12 +33,6 @@ namespace {
     stampValues(d, stamp);
     if (!d.save(0).ok()) _exit(4);
     if (write(fd, &stamp, sizeof stamp) != static_cast<ssize_t>(sizeof stamp)) _exit(5);
-  }
-}
-
-void sleepMicroseconds(long us) {
-  timespec t{us / 1000000, (us % 1000000) * 1000};
-  while (nanosleep(&t, &t) != 0) {
   }
 }
 

@@ -20,6 +20,7 @@
 #include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/stamped_record.h"
 #include "tests/test_support/stored_state.h"
+#include "tests/test_support/test_helpers.h"
 
 namespace CorvantSpace::testing {
 
@@ -29,8 +30,6 @@ using CorvantSpace::InstanceDataManager;
 using CorvantSpace::ResultMsg;
 using CorvantSpace::basicDataColumns;
 using CorvantSpace::kBasicDataColumnCount;
-
-inline InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 // Records stamped from one number (tests/test_support/stamped_record.h).
 using CorvantSpace::testing::stampOf;

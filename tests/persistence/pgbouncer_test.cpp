@@ -17,16 +17,16 @@
 #include "tests/test_support/PgBouncer.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgBouncer;
 using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
+using CorvantSpace::testing::idm;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 // Runs `work` in a child process; its exit status (-1: killed).
 template <typename Work>

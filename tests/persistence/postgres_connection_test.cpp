@@ -22,6 +22,7 @@
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
 #include "tests/test_support/stamped_record.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
@@ -29,10 +30,9 @@ using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
 using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
+using CorvantSpace::testing::idm;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 ResultMsg saveStamp(int stamp) {
   BasicDataDAO d;

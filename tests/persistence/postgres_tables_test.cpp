@@ -19,15 +19,15 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
+using CorvantSpace::testing::idm;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 ResultMsg saveLength(double length) {
   BasicDataDAO d;

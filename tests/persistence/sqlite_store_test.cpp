@@ -21,14 +21,14 @@
 #include "tests/test_support/basic_data_members.h"
 #include "tests/test_support/stamped_record.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::SqliteClient;
 using CorvantSpace::testing::TempDir;
+using CorvantSpace::testing::idm;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 class SqliteStore : public ::testing::Test {
  protected:

@@ -21,16 +21,16 @@
 #include "framework/Mapper.h"
 #include "tests/persistence/StoreTarget.h"
 #include "tests/test_support/stamped_record.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
 using CorvantSpace::testing::StoreKind;
 using CorvantSpace::testing::StoreTarget;
+using CorvantSpace::testing::idm;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 const std::string kTable = "\"T_BasicData_1\"";
 

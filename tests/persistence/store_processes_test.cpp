@@ -23,6 +23,7 @@
 #include "tests/persistence/StoreTarget.h"
 #include "tests/test_support/stamped_record.h"
 #include "tests/test_support/stored_state.h"
+#include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::stampOf;
@@ -31,10 +32,10 @@ using CorvantSpace::testing::readFirstRowThroughLibrary;
 using CorvantSpace::testing::StoredState;
 using CorvantSpace::testing::StoreKind;
 using CorvantSpace::testing::StoreTarget;
+using CorvantSpace::testing::idm;
+using CorvantSpace::testing::sleepMicroseconds;
 
 namespace {
-
-InstanceDataManager& idm() { return *InstanceDataManager::instance(); }
 
 int fromEnvironment(const char* name, int fallback, int least) {
   const char* text = std::getenv(name);
@@ -211,12 +212,6 @@ namespace {
     stampValues(d, stamp);
     if (!d.save(0).ok()) _exit(4);
     if (write(fd, &stamp, sizeof stamp) != static_cast<ssize_t>(sizeof stamp)) _exit(5);
-  }
-}
-
-void sleepMicroseconds(long us) {
-  timespec t{us / 1000000, (us % 1000000) * 1000};
-  while (nanosleep(&t, &t) != 0) {
   }
 }
 
