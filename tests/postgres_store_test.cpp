@@ -77,6 +77,7 @@ TEST_F(PostgresStore, FailuresToConnectHaveTheirCodesAndNoPassword) {
     std::int32_t code;
     const char* says;
     std::string secret;
+    bool secretNamesTheDatabase = false;  // then the target's display shows it as the database
   };
   const Case cases[] = {
       {"wrong password", wrongPassword.text(), ResultCode::kNotAuthorised, "password authentication failed",
@@ -89,6 +90,10 @@ TEST_F(PostgresStore, FailuresToConnectHaveTheirCodesAndNoPassword) {
       // The client library quotes a password it cannot percent-decode.
       {"a password that is not percent-encoding", "postgresql://ship:p%zzword@127.0.0.1:1/db",
        ResultCode::kCannotOpen, "127.0.0.1", "zzword"},
+      // The server's own text holds the password: the name of a database
+      // that does not exist, chosen equal to it.
+      {"a database named as the password", server.uri(server.password()).text(), ResultCode::kCannotOpen,
+       "does not exist", server.password(), true},
   };
   ::setenv("PGCONNECT_TIMEOUT", "10", 1);
   for (const Case& c : cases) {
@@ -99,7 +104,9 @@ TEST_F(PostgresStore, FailuresToConnectHaveTheirCodesAndNoPassword) {
     EXPECT_EQ(r.msg.find(c.secret), std::string::npos) << r.msg;
     EXPECT_FALSE(idm().isOpen());
     EXPECT_EQ(idm().path(), "");
-    EXPECT_EQ(InstanceDataManager::displayName(c.uri).find(c.secret), std::string::npos);
+    if (!c.secretNamesTheDatabase) {
+      EXPECT_EQ(InstanceDataManager::displayName(c.uri).find(c.secret), std::string::npos);
+    }
   }
 
   // Connected, but without the right to create the table.

@@ -72,6 +72,12 @@ TEST(BasicdataServer, EveryCommandWorksOnAPostgresqlDatabaseAndNoOutputShowsTheP
   EXPECT_EQ(refused.status, 1) << describe(refused);
   EXPECT_EQ(refused.err.find(wrong.password), std::string::npos) << describe(refused);
   EXPECT_EQ(refused.err.find(server.password()), std::string::npos) << describe(refused);
+  // The server's own text holding the password (a database named as it,
+  // which does not exist): exit 1, and the password not shown.
+  const ToolRun named = runTool({"--db", server.uri(server.password()).text(), "show"}, dir.path());
+  EXPECT_EQ(named.status, 1) << describe(named);
+  EXPECT_NE(named.err.find("does not exist"), std::string::npos) << describe(named);
+  EXPECT_EQ(named.err.find(server.password()), std::string::npos) << describe(named);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only ship.csv";
 }
 
