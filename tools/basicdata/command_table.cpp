@@ -32,7 +32,7 @@ std::vector<Command> makeTable() {
       {"rules", "List the rules of check: id, severity, relation and where it comes from", startRules,
        kNoDatabase},
       {"sketch", "Draw the ship to scale from the stored values, as SVG", startSketch, kReads},
-      {"report", "Write an A4 data sheet (HTML, one or two pages printed): the drawing, values with their symbols and meanings, check results", startReport,
+      {"report", "Write an A4 data sheet (HTML, one to three pages printed): the drawing, values with their symbols and meanings, derived quantities, check results", startReport,
        kReads},
       // Deletes, but never creates a file to delete from.
       {"delete", "Remove the stored record", startDelete, kNeedsDatabase | kWrites | kWholeTable},

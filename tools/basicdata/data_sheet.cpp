@@ -54,7 +54,7 @@ table.check tr.failed.error td.status { color: #b00020; font-weight: bold; }
 table.check tr.failed.warning td.status { color: #a05a00; font-weight: bold; }
 table.check tr.passed td.status { color: #1b6e20; }
 .skipped { font-size: 7.2pt; color: #555; margin-top: 1mm; }
-@media print { figure svg { max-height: 72mm; } }
+@media print { figure { break-inside: avoid; } }
 )";
 
 // The ids of the failed rules that rest on `column`, "" when none.

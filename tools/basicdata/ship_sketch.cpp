@@ -19,14 +19,15 @@ using Dao = BasicDataDAO;
 
 constexpr double kWidth = 1000;         // the drawing's width in SVG units
 constexpr double kProfileLeft = 110;    // room for the D arrow and BL
-constexpr double kProfileWidth = 590;   // the hull's length at most
+constexpr double kProfileWidth = 570;   // the hull's length at most
 constexpr double kProfileMaxHeight = 240;
-constexpr double kLabelColumn = 740;    // waterline labels
-constexpr double kLabelSpacing = 18;    // more than a label's height
-// Lettering: the drawing is printed 186 mm wide at most, 0.186 mm a unit, so
-// 14 units are 2.6 mm, the least a printed sheet should have.
-constexpr double kTextSize = 14;
-constexpr double kTitleSize = 16;
+constexpr double kLabelColumn = 700;    // waterline labels
+constexpr double kLabelSpacing = 20;    // more than a label's height
+// Lettering: the drawing is printed 186 mm wide, 0.186 mm a unit, so 16
+// units are 3 mm, and a subscript (85%) 2.5 mm, the least a printed sheet
+// should have.
+constexpr double kTextSize = 16;
+constexpr double kTitleSize = 18;
 constexpr double kSectionLeft = 130;
 constexpr double kSectionMaxWidth = 220;
 constexpr double kSectionMaxHeight = 140;
@@ -142,7 +143,7 @@ struct Label {
 
 // A symbol as SVG markup: its subscript in a smaller, lowered tspan.
 std::string symbolSvg(const BasicDataColumn& column) {
-  return symbolMarkup(column, "<tspan baseline-shift=\"sub\" font-size=\"75%\">", "</tspan>");
+  return symbolMarkup(column, "<tspan baseline-shift=\"sub\" font-size=\"85%\">", "</tspan>");
 }
 
 // The ids of the failed error rules that name `column`, "" when none.
@@ -405,26 +406,33 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
   }
   // Items parted by "; ", wrapped where a line would pass what fits across
   // the drawing.
-  constexpr std::size_t kLineCharacters = 105;
+  constexpr std::size_t kLineCharacters = 92;
   std::vector<std::string> lines;
   if (sketch.notDrawn.empty()) {
     lines.push_back("Everything the drawing shows is entered.");
   } else {
-    std::vector<std::string> items;
-    if (!notEnteredSymbols.empty()) items.push_back(notEnteredSymbols + " (not entered)");
+    // Pieces and what joins each to the one before: the symbols by ", ",
+    // the other items by "; ".
+    std::vector<std::pair<std::string, std::string>> pieces;
+    for (std::size_t at = 0; at < notEnteredSymbols.size();) {
+      const std::size_t end = std::min(notEnteredSymbols.find(", ", at), notEnteredSymbols.size());
+      pieces.emplace_back(", ", notEnteredSymbols.substr(at, end - at));
+      at = end + 2;
+    }
+    if (!pieces.empty()) pieces.back().second += " (not entered)";
     for (std::size_t at = 0; at < others.size();) {
-      const std::size_t end = others.find("; ", at);
-      items.push_back(others.substr(at, end == std::string::npos ? std::string::npos : end - at));
-      at = end == std::string::npos ? others.size() : end + 2;
+      const std::size_t end = std::min(others.find("; ", at), others.size());
+      pieces.emplace_back("; ", others.substr(at, end - at));
+      at = end + 2;
     }
     std::string line = "Not drawn:";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const std::string joint = i == 0 ? " " : "; ";
-      if (i > 0 && line.size() + joint.size() + items[i].size() > kLineCharacters) {
-        lines.push_back(line + ";");
-        line = items[i];
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::string joint = i == 0 ? " " : pieces[i].first;
+      if (i > 0 && line.size() + joint.size() + pieces[i].second.size() > kLineCharacters) {
+        lines.push_back(line + joint.substr(0, 1));
+        line = pieces[i].second;
       } else {
-        line += joint + items[i];
+        line += joint + pieces[i].second;
       }
     }
     lines.push_back(line);

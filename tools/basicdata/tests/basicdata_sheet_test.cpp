@@ -471,9 +471,10 @@ void screenshot(const std::string& url, const std::string& png, int width, int h
   ASSERT_TRUE(decodePng(readFileBytes(png), image, error)) << error;
 }
 
-// Prints `page` to a PDF beside it and checks that it is at most two A4
-// pages (the drawing and the values with their descriptions, then the
-// check); answers the PDF's path.
+// Prints `page` to a PDF beside it and checks that it is at most three A4
+// pages (the drawing, the values with their descriptions, the derived
+// quantities and the check, all lettered at least 2.5 mm high); answers the
+// PDF's path.
 std::string printToPdf(const std::string& page) {
   Browser browser;
   const std::string pdf = fs::path(page).replace_extension(".pdf").string();
@@ -483,9 +484,23 @@ std::string printToPdf(const std::string& page) {
   const ToolRun info = runProgram("pdfinfo", {pdf}, fs::path(page).parent_path().string());
   EXPECT_EQ(info.status, 0) << describe(info);
   EXPECT_TRUE(info.out.find("Pages:           1\n") != std::string::npos ||
-              info.out.find("Pages:           2\n") != std::string::npos)
+              info.out.find("Pages:           2\n") != std::string::npos ||
+              info.out.find("Pages:           3\n") != std::string::npos)
       << page << ":\n" << info.out;
   EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  // Lettering of at least 2.5 mm: a font of 2.5 mm is 7.09 pt, and a word
+  // of DejaVu Sans (the one font installed) is 1.164 of its size high as
+  // pdftotext -bbox gives it (ascent 0.928 and descent 0.236 of the size).
+  const ToolRun words = runProgram("pdftotext", {"-bbox", pdf, "-"}, fs::path(page).parent_path().string());
+  EXPECT_EQ(words.status, 0) << describe(words);
+  const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::size_t counted = 0;
+  for (auto it = std::sregex_iterator(words.out.begin(), words.out.end(), word); it != std::sregex_iterator(); ++it) {
+    const double height = std::stod((*it)[2]) - std::stod((*it)[1]);
+    EXPECT_GE(height, 2.5 / 25.4 * 72 * 1.164) << "\"" << (*it)[3] << "\" is printed smaller than 2.5 mm";
+    ++counted;
+  }
+  EXPECT_GT(counted, 100u) << words.out.substr(0, 400);
   return pdf;
 }
 
@@ -528,7 +543,7 @@ TEST(BasicdataSheet, SketchIsWellFormedSvgWithAWaterlineForEachDraughtAtItsHeigh
   const ToolRun lint = runProgram("xmllint", {"--noout", ws.file("ship.svg")}, ws.folder());
   EXPECT_EQ(lint.status, 0) << describe(lint);
   // The waterlines and dimensions by their symbols, the subscripts lowered.
-  const std::string sub = "<tspan baseline-shift=\"sub\" font-size=\"75%\">";
+  const std::string sub = "<tspan baseline-shift=\"sub\" font-size=\"85%\">";
   for (const std::string& text : {std::string(">T 11.5 m<"), ">T" + sub + "sc</tspan> 12.95 m<", ">T" + sub + "bal</tspan> 6.2 m<",
                                   ">T" + sub + "sl,e</tspan> 4.2 m<", ">L" + sub + "OA</tspan> 189.9 m<",
                                   ">L" + sub + "pp</tspan> 185 m<", std::string(">D 18 m<"), std::string(">B 32.26 m<"),
@@ -580,7 +595,7 @@ TEST(BasicdataSheet, SketchOfAlmostNothingListsWhatIsNotDrawn) {
 
 // ---- report -------------------------------------------------------------------
 
-TEST(BasicdataSheet, ReportRendersInChromiumOnAtMostTwoA4PagesWithItsValuesAndWaterlines) {
+TEST(BasicdataSheet, ReportRendersInChromiumOnA4PagesWithItsValuesAndWaterlines) {
   for (const char* program : {"chromium", "pdftotext", "pdfinfo"}) {
     ASSERT_TRUE(onPath(program)) << program << " is needed: scripts/test installs it";
   }
