@@ -137,7 +137,16 @@ void PostgresStore::Transaction::rollback() {
     }
   } else {
     s.m_waiting.clear();
-    if (level.opened && !s.m_connection.lost()) s.m_connection.execute(postgres_sql::kRollback, "cannot roll back");
+    if (level.opened && !s.m_connection.lost() &&
+        !s.m_connection.execute(postgres_sql::kRollback, "cannot roll back").ok() && !s.m_connection.lost()) {
+      // The server refused to end the transaction on a working connection:
+      // a new session, so that no half-ended transaction stays open there.
+      // Its answer may be ignored: a connection it could not make is lost,
+      // and the next call that uses it reconnects or answers why not.
+      s.m_knownTables.clear();
+      s.m_resolved.clear();
+      (void)s.m_connection.reconnect(s.m_busyTimeoutMs);
+    }
   }
   leave(false);
 }
@@ -153,8 +162,11 @@ void PostgresStore::Transaction::leave(bool committed) {
   if (committed) s.m_knownTables.insert(s.m_tablesInTransaction.begin(), s.m_tablesInTransaction.end());
   s.m_tablesInTransaction.clear();
   if (s.m_busyTimeoutChanged && s.m_connection.isOpen() && !s.m_connection.lost()) {
-    s.m_busyTimeoutChanged = false;
-    s.m_connection.execute(postgres_sql::lockTimeout(s.m_busyTimeoutMs).c_str(), "cannot set the lock timeout");
+    // Tried again after the next transaction when the server refuses it
+    // (every write transaction sets its own lock timeout meanwhile).
+    s.m_busyTimeoutChanged =
+        !s.m_connection.execute(postgres_sql::lockTimeout(s.m_busyTimeoutMs).c_str(), "cannot set the lock timeout")
+             .ok();
   }
 }
 
@@ -193,7 +205,10 @@ void PostgresStore::setBusyTimeout(int milliseconds) {
     m_busyTimeoutChanged = true;
     return;
   }
-  m_connection.execute(postgres_sql::lockTimeout(m_busyTimeoutMs).c_str(), "cannot set the lock timeout");
+  // Refused: tried again after the next transaction (which sets its own
+  // lock timeout meanwhile); a lost connection's next session is made with it.
+  m_busyTimeoutChanged =
+      !m_connection.execute(postgres_sql::lockTimeout(m_busyTimeoutMs).c_str(), "cannot set the lock timeout").ok();
 }
 
 ResultMsg PostgresStore::requireOpen() const {
