@@ -19,6 +19,7 @@
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/basic_data_members.h"
+#include "tests/test_support/foreign_values.h"
 #include "tests/test_support/stamped_record.h"
 #include "tests/test_support/TempDir.h"
 #include "tests/test_support/test_helpers.h"
@@ -191,11 +192,7 @@ TEST_F(SqliteStore, AViewOfTheTablesNameHasNoRows) {
 // columns are in the contract tests): every member reads by its own type's
 // rules, and the next save rewrites the row with whole values.
 TEST_F(SqliteStore, ValuesThatAreNoTextsReadByTheRules) {
-  struct Case {
-    const char* column;
-    const char* sqlValue;
-    double expected;  // an integer member compares as int
-  };
+  using Case = CorvantSpace::testing::ForeignValue;
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
       {"CMainOperateArea_49", "99999999999", INT_MAX},
@@ -214,7 +211,7 @@ TEST_F(SqliteStore, ValuesThatAreNoTextsReadByTheRules) {
     }
     for (const Case& c : cases) {
       insertColumns += std::string(", ") + c.column;
-      insertValues += std::string(", ") + c.sqlValue;
+      insertValues += std::string(", ") + c.sql;
     }
     ASSERT_EQ(SqliteClient(path).exec("CREATE TABLE T_BasicData_1 (" + columns + "); INSERT INTO T_BasicData_1 (" +
                                       insertColumns + ") VALUES (" + insertValues + ")"),
@@ -226,15 +223,7 @@ TEST_F(SqliteStore, ValuesThatAreNoTextsReadByTheRules) {
     ASSERT_TRUE(r.ok()) << r.msg;
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->id, 9);
-    for (const Case& c : cases) {
-      const BasicDataColumn* column = findBasicDataColumn(c.column);
-      ASSERT_NE(column, nullptr);
-      if (column->isInteger()) {
-        EXPECT_EQ((*found).*column->intMember, static_cast<int>(c.expected)) << c.column << " = " << c.sqlValue;
-      } else {
-        EXPECT_EQ((*found).*column->realMember, c.expected) << c.column << " = " << c.sqlValue;
-      }
-    }
+    CorvantSpace::testing::expectForeignValues(*found, cases);
     BasicDataDAO d;
     CorvantSpace::testing::stampValues(d, 7);
     ResultMsg saved = d.save(0);

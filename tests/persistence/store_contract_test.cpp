@@ -20,6 +20,7 @@
 #include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
 #include "tests/persistence/StoreTarget.h"
+#include "tests/test_support/foreign_values.h"
 #include "tests/test_support/stamped_record.h"
 #include "tests/test_support/test_helpers.h"
 
@@ -464,11 +465,7 @@ TEST_P(StoreContract, ExtraColumnsAreReadAroundAndKept) {
 // numbers or numbers out of range: every member reads by its own type's
 // rules, and the next save rewrites the row with whole values.
 TEST_P(StoreContract, TextsInPlaceOfNumbersReadByTheRules) {
-  struct Case {
-    const char* column;
-    const char* text;  // SQL: a text literal or NULL
-    double expected;   // an integer member compares as int
-  };
+  using Case = CorvantSpace::testing::ForeignValue;
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
       {"CCalflag_8", "'12.5'", 12},             // a real text in an integer member
@@ -496,22 +493,14 @@ TEST_P(StoreContract, TextsInPlaceOfNumbersReadByTheRules) {
     std::string insertColumns = "\"id\"", insertValues = "9";
     for (const Case& c : cases) {
       insertColumns += std::string(", \"") + c.column + "\"";
-      insertValues += std::string(", ") + c.text;
+      insertValues += std::string(", ") + c.sql;
     }
     ASSERT_EQ(target->exec(createTable(allColumns(&declared))), "");
     ASSERT_EQ(target->exec("INSERT INTO " + kTable + " (" + insertColumns + ") VALUES (" + insertValues + ")"), "");
     std::unique_ptr<BasicDataDAO> found = findFirst();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->id, 9);
-    for (const Case& c : cases) {
-      const BasicDataColumn* column = findBasicDataColumn(c.column);
-      ASSERT_NE(column, nullptr);
-      if (column->isInteger()) {
-        EXPECT_EQ((*found).*column->intMember, static_cast<int>(c.expected)) << c.column << " = " << c.text;
-      } else {
-        EXPECT_EQ((*found).*column->realMember, c.expected) << c.column << " = " << c.text;
-      }
-    }
+    CorvantSpace::testing::expectForeignValues(*found, cases);
     BasicDataDAO d;
     stampValues(d, 7);
     ResultMsg saved = d.save(0);
