@@ -18,44 +18,22 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
+#include "basic_data_rows.h"
 #include "bench_support.h"
 #include "corvant/corvant.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/TempDir.h"
 
 using namespace CorvantSpace;
+using CorvantSpace::testing::columnList;
+using CorvantSpace::testing::fillRecord;
+using CorvantSpace::testing::RawBasicData;
 
 namespace {
 
 constexpr int kColumns = static_cast<int>(kBasicDataColumnCount);
 
-// Realistic values of a bulk carrier: few significant digits, as entered.
-double realValue(int column) {
-  static const double kValues[] = {180.5, 0.82,  32.25, 18.5, 12.0,  14.5, 9850.4, 57000.0,
-                                   176.4, 12.8,  0.795, 6.35, 0.6,   3.2,  1.25,   0.0125};
-  return kValues[column % (sizeof kValues / sizeof kValues[0])];
-}
-
-void fillRecord(BasicDataDAO& record) {
-  const BasicDataColumn* columns = basicDataColumns();
-  for (int i = 0; i < kColumns; ++i) {
-    if (columns[i].isInteger()) {
-      record.*columns[i].intMember = i % 3;
-    } else {
-      record.*columns[i].realMember = realValue(i);
-    }
-  }
-}
-
 // ---- the hand-written peer -------------------------------------------------
-
-// The row as a C program would hold it: the id and the 44 values in column
-// order, each in the slot of its type.
-struct RawBasicData {
-  int id;
-  int integers[kColumns];
-  double reals[kColumns];
-};
 
 struct RawStore {
   sqlite3* db = nullptr;
@@ -77,16 +55,6 @@ sqlite3_stmt* rawPrepare(sqlite3* db, const std::string& sql) {
   rawCheck(sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr), db,
            sql.c_str());
   return statement;
-}
-
-std::string columnList() {
-  std::string list = "\"id\"";
-  for (int i = 0; i < kColumns; ++i) {
-    list += ", \"";
-    list += basicDataColumns()[i].name;
-    list += '"';
-  }
-  return list;
 }
 
 void rawOpen(RawStore& store, const std::string& path) {

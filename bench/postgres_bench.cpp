@@ -22,40 +22,21 @@
 
 #include "basic_data/BasicDataColumns.h"
 #include "basic_data/BasicDataDAO.h"
+#include "basic_data_rows.h"
 #include "framework/InstanceDataManager.h"
 #include "tests/test_support/PostgresServer.h"
 
 using namespace CorvantSpace;
+using CorvantSpace::testing::columnList;
+using CorvantSpace::testing::fillRecord;
+using CorvantSpace::testing::RawBasicData;
 using CorvantSpace::testing::PostgresServer;
 
 namespace {
 
 constexpr int kColumns = static_cast<int>(kBasicDataColumnCount);
 
-double realValue(int column) {
-  static const double kValues[] = {180.5, 0.82,  32.25, 18.5, 12.0,  14.5, 9850.4, 57000.0,
-                                   176.4, 12.8,  0.795, 6.35, 0.6,   3.2,  1.25,   0.0125};
-  return kValues[column % (sizeof kValues / sizeof kValues[0])];
-}
-
-void fillRecord(BasicDataDAO& record) {
-  const BasicDataColumn* columns = basicDataColumns();
-  for (int i = 0; i < kColumns; ++i) {
-    if (columns[i].isInteger()) {
-      record.*columns[i].intMember = i % 3;
-    } else {
-      record.*columns[i].realMember = realValue(i);
-    }
-  }
-}
-
 // ---- the hand-written peer -------------------------------------------------
-
-struct RawBasicData {
-  int id;
-  int integers[kColumns];
-  double reals[kColumns];
-};
 
 void rawCheck(PGresult* result, PGconn* conn, ExecStatusType expected, const char* what) {
   const bool ok = PQresultStatus(result) == expected;
@@ -64,16 +45,6 @@ void rawCheck(PGresult* result, PGconn* conn, ExecStatusType expected, const cha
     PQclear(result);
     throw std::runtime_error(message);
   }
-}
-
-std::string columnList() {
-  std::string list = "\"id\"";
-  for (int i = 0; i < kColumns; ++i) {
-    list += ", \"";
-    list += basicDataColumns()[i].name;
-    list += '"';
-  }
-  return list;
 }
 
 class RawPostgres {
