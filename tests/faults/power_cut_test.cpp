@@ -242,32 +242,33 @@ void print(const char* mode, long cuts, std::uint64_t start, const Figures& f, d
 class PowerCut : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { vfs = &PowerCutVfs::install(); }
+
+  // The run of power cuts with synchronous=FULL or NORMAL (`mode`), its
+  // start value and figures printed.
+  static Figures cutAndReport(const char* mode, bool fullSync) {
+    const long cuts = cutsWanted();
+    const std::uint64_t start = startValue();
+    std::printf("[power cuts] random start value %" PRIu64 " (CORVANT_POWER_CUT_START=%" PRIu64 " replays it)\n",
+                start, start);
+    const auto began = std::chrono::steady_clock::now();
+    const Figures f = runPowerCuts(*vfs, fullSync, cuts, start);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    print(mode, cuts, start, f, seconds);
+    return f;
+  }
+
   static PowerCutVfs* vfs;
 };
 PowerCutVfs* PowerCut::vfs = nullptr;
 
 TEST_F(PowerCut, NormalSyncLosesOnlyUnsyncedSaves) {
-  const long cuts = cutsWanted();
-  const std::uint64_t start = startValue();
-  std::printf("[power cuts] random start value %" PRIu64 " (CORVANT_POWER_CUT_START=%" PRIu64 " replays it)\n",
-              start, start);
-  const auto began = std::chrono::steady_clock::now();
-  const Figures f = runPowerCuts(*vfs, false, cuts, start);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  print("NORMAL", cuts, start, f, seconds);
+  const Figures f = cutAndReport("NORMAL", false);
   // The library's own setting: a save does not wait for a sync.
   EXPECT_LT(f.syncs, f.saves) << "synchronous=NORMAL should not sync on every save";
 }
 
 TEST_F(PowerCut, FullSyncLosesNoReturnedSave) {
-  const long cuts = cutsWanted();
-  const std::uint64_t start = startValue();
-  std::printf("[power cuts] random start value %" PRIu64 " (CORVANT_POWER_CUT_START=%" PRIu64 " replays it)\n",
-              start, start);
-  const auto began = std::chrono::steady_clock::now();
-  const Figures f = runPowerCuts(*vfs, true, cuts, start);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  print("FULL", cuts, start, f, seconds);
+  const Figures f = cutAndReport("FULL", true);
   EXPECT_EQ(f.lostSaves, 0);
   EXPECT_GE(f.syncs, f.saves) << "synchronous=FULL syncs every save";
 }
