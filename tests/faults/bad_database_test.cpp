@@ -67,6 +67,20 @@ class BadDatabase : public ::testing::Test {
     path = dir.file("ship.db");
   }
   void TearDown() override { idm().close(); }
+
+  // The file made of `bytes` alone (no -wal or -shm beside it), opened,
+  // read and saved: each step succeeds or answers a message naming the file.
+  Attempt attemptOn(const std::string& bytes) {
+    writeFileBytes(path, bytes);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    Attempt a = attempt(path);
+    expectReportedOrOk(a.opened, path, "open");
+    expectReportedOrOk(a.found, path, "FindAll");
+    expectReportedOrOk(a.saved, path, "save");
+    return a;
+  }
+
   CorvantSpace::testing::TempDir dir;
   std::string path;
 };
@@ -149,13 +163,7 @@ TEST_F(BadDatabase, TruncatedFilesAreReportedOrReadNeverACrash) {
   for (std::size_t size : {std::size_t{1}, std::size_t{50}, std::size_t{100}, std::size_t{512}, std::size_t{4095},
                            std::size_t{4096}, std::size_t{8192}, whole.size() / 2, whole.size() - 4096,
                            whole.size() - 1}) {
-    writeFileBytes(path, whole.substr(0, size));
-    std::filesystem::remove(path + "-wal");
-    std::filesystem::remove(path + "-shm");
-    Attempt a = attempt(path);
-    expectReportedOrOk(a.opened, path, "open");
-    expectReportedOrOk(a.found, path, "FindAll");
-    expectReportedOrOk(a.saved, path, "save");
+    Attempt a = attemptOn(whole.substr(0, size));
     if (!a.opened.ok() || !a.found.ok() || !a.saved.ok()) ++reported;
     // A row read from a damaged file is read by the rules: whole or nothing
     // of what was stored, never values from nowhere.
@@ -176,13 +184,7 @@ TEST_F(BadDatabase, DamagedPagesAreReportedOrReadNeverACrash) {
       for (std::size_t i = 0; i < 64 && page * 4096 + offset + i < damaged.size(); ++i) {
         damaged[page * 4096 + offset + i] = static_cast<char>(0xA5 ^ (i * 37));
       }
-      writeFileBytes(path, damaged);
-      std::filesystem::remove(path + "-wal");
-      std::filesystem::remove(path + "-shm");
-      Attempt a = attempt(path);
-      expectReportedOrOk(a.opened, path, "open");
-      expectReportedOrOk(a.found, path, "FindAll");
-      expectReportedOrOk(a.saved, path, "save");
+      attemptOn(damaged);
     }
   }
 }
