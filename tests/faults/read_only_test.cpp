@@ -50,6 +50,13 @@ void tryToSave(const std::string& path, const Unprivileged& who, ChildReport& re
   idm().close();
 }
 
+// tryToSave in a child process, its notes printed.
+ChildOutcome saveInChild(const std::string& path, const Unprivileged& who) {
+  ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
+  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+  return outcome;
+}
+
 void expectIntact(const std::string& path) {
   StoredState state = inspect(path);
   EXPECT_EQ(state.integrity, "ok");
@@ -70,8 +77,7 @@ TEST(ReadOnly, FileWithoutWritePermission) {
     ASSERT_EQ(chown(path.c_str(), who.uid, who.gid), 0);
   }
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
-  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+  ChildOutcome outcome = saveInChild(path, who);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
   expectIntact(path);
@@ -93,8 +99,7 @@ TEST(ReadOnly, FolderWithoutWritePermission) {
     ASSERT_NO_FATAL_FAILURE(giveProjectTo(who, dir.path(), folder, path));
     // The file itself stays writable, but no journal can be made beside it.
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
-    for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+    ChildOutcome outcome = saveInChild(path, who);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
     expectIntact(path);
@@ -119,8 +124,7 @@ TEST(ReadOnly, FileAndFolderWithoutWritePermission) {
   }
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-  ChildOutcome outcome = runInChild([&](ChildReport& report) { tryToSave(path, who, report); });
-  for (const auto& note : outcome.notes) std::printf("%s\n", note.c_str());
+  ChildOutcome outcome = saveInChild(path, who);
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
