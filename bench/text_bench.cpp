@@ -127,19 +127,25 @@ void BM_Split_Library(benchmark::State& state) {
 }
 BENCHMARK(BM_Split_Library);
 
+// The words of `text` between kCsvDelimiters appended to `got`, found with
+// find_first_not_of / find_first_of: the plain way a host would split.
+inline void splitByFindFirstOf(const std::string& text, std::vector<std::string>& got) {
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(kCsvDelimiters, at)) != std::string::npos) {
+    const std::size_t end = text.find_first_of(kCsvDelimiters, at);
+    const std::size_t length = (end == std::string::npos ? text.size() : end) - at;
+    got.emplace_back(text, at, length);
+    at += length;
+  }
+}
+
 // find_first_not_of / find_first_of on the text, building the same words.
 void BM_Split_FindFirstOfLoop(benchmark::State& state) {
   const std::string& text = csvText();
   std::size_t words = 0;
   for (auto _ : state) {
     std::vector<std::string> got;
-    std::size_t at = 0;
-    while ((at = text.find_first_not_of(kCsvDelimiters, at)) != std::string::npos) {
-      const std::size_t end = text.find_first_of(kCsvDelimiters, at);
-      const std::size_t length = (end == std::string::npos ? text.size() : end) - at;
-      got.emplace_back(text, at, length);
-      at += length;
-    }
+    splitByFindFirstOf(text, got);
     words = got.size();
     benchmark::DoNotOptimize(got.data());
   }
@@ -157,13 +163,7 @@ void BM_Split_FindFirstOfLoopReserved(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> got;
     got.reserve(expected);
-    std::size_t at = 0;
-    while ((at = text.find_first_not_of(kCsvDelimiters, at)) != std::string::npos) {
-      const std::size_t end = text.find_first_of(kCsvDelimiters, at);
-      const std::size_t length = (end == std::string::npos ? text.size() : end) - at;
-      got.emplace_back(text, at, length);
-      at += length;
-    }
+    splitByFindFirstOf(text, got);
     words = got.size();
     benchmark::DoNotOptimize(got.data());
   }
