@@ -194,7 +194,7 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id, long long& chang
       }
       if (rc != SQLITE_DONE) return m_connection.failure("cannot create table " + row.tableName);
     }
-    ResultMsg checked = checkTablePages(row.tableName);
+    ResultMsg checked = checkTablePages(row.tableName, true);
     if (!checked.ok()) return checked;
     ResultMsg inserted = insertRow(save, row, isNew, newId, changedRows);
     if (inserted.ok()) m_tableKnownToExist = row.tableName;
@@ -204,7 +204,7 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id, long long& chang
   return result;
 }
 
-ResultMsg SqliteStore::checkTablePages(const std::string& table) {
+ResultMsg SqliteStore::checkTablePages(const std::string& table, bool forSave) {
   sqlite3_stmt* statement = m_connection.prepare(sqlite_sql::quickCheck(table));
   if (!statement) return m_connection.failure("cannot check table " + table);
   SqliteStatementUse use(statement);
@@ -222,9 +222,10 @@ ResultMsg SqliteStore::checkTablePages(const std::string& table) {
   if (found.empty()) return ResultMsg{};
   constexpr std::size_t kShownBytes = 300;
   if (found.size() > kShownBytes) found = found.substr(0, kShownBytes) + "...";
-  return ResultMsg{ResultCode::kCorrupt, "cannot save into " + table + ": the file is damaged: SQLite's check of " +
-                                             "the table found \"" + found + "\"; nothing was saved: restore the " +
-                                             "project from a copy: " + m_connection.path()};
+  return ResultMsg{ResultCode::kCorrupt, (forSave ? "cannot save into " : "cannot read ") + table +
+                                             ": the file is damaged: SQLite's check of the table found \"" + found +
+                                             (forSave ? "\"; nothing was saved" : "\"") +
+                                             ": restore the project from a copy: " + m_connection.path()};
 }
 
 std::vector<std::string> SqliteStore::triggersOn(const std::string& table) {
@@ -308,7 +309,7 @@ ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
     ResultMsg checked = checkReadsTable(read, table, isTable);
     if (!checked.ok() || !isTable) return checked;
     if (m_depth.active()) {
-      ResultMsg pages = checkTablePages(table);
+      ResultMsg pages = checkTablePages(table, true);
       if (!pages.ok()) return pages;
       m_tableKnownToExist = table;
     }
@@ -374,7 +375,15 @@ ResultMsg SqliteStore::readRowsInto(sqlite3_stmt* statement, TableRead* check, c
   row.tableName = table;
   int columns = -1;
   int rc;
+  long long rowsRead = 0;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    // The record keeps one row: a second one is where a damaged page shows
+    // (a changed cell count reads as rows nobody stored), so the table's
+    // pages are checked then, unless the write transaction checked them.
+    if (++rowsRead == 2 && !m_depth.active()) {
+      ResultMsg pages = checkTablePages(table, false);
+      if (!pages.ok()) return pages;
+    }
     if (columns < 0) {
       // Named after the first step: a statement re-prepared for a changed
       // schema has the new columns only from then on.
@@ -386,10 +395,10 @@ ResultMsg SqliteStore::readRowsInto(sqlite3_stmt* statement, TableRead* check, c
         // Inside the write transaction no other connection changes the
         // schema: a save that follows needs no CREATE.
         if (m_depth.active()) {
-      ResultMsg pages = checkTablePages(table);
-      if (!pages.ok()) return pages;
-      m_tableKnownToExist = table;
-    }
+          ResultMsg pages = checkTablePages(table, true);
+          if (!pages.ok()) return pages;
+          m_tableKnownToExist = table;
+        }
         names = &check->names;
       }
       columns = sqlite3_column_count(statement);

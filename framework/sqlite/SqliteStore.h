@@ -93,11 +93,13 @@ class SqliteStore final : public Store {
   // Forgets the table known to exist, after a rollback or at the end of
   // the outermost transaction.
   void forgetKnownTable() { m_tableKnownToExist.clear(); }
-  // Before the first write of a transaction into `table`: SQLite's quick
-  // check of its pages, so that a damaged table (a page whose cells were
-  // changed shows rows nobody stored) is never written into. A failure
+  // SQLite's quick check of the pages of `table`: before the first write of
+  // a transaction into it (`forSave`), so that a damaged table (a page whose
+  // cells were changed shows rows nobody stored) is never written into, and
+  // on a read outside a write transaction that finds a second row, so that
+  // such rows are not handed out as stored. A failure
   // (ResultCode::kCorrupt) names what SQLite found.
-  ResultMsg checkTablePages(const std::string& table);
+  ResultMsg checkTablePages(const std::string& table, bool forSave);
 
   SqliteConnection m_connection;
   TransactionDepth m_depth;

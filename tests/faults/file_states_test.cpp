@@ -435,6 +435,16 @@ TEST(FileStates, ADamagedTableIsNeverWrittenInto) {
             std::string::npos)
       << saved.msg;
   EXPECT_NE(saved.msg.find("restore the project from a copy: " + path), std::string::npos) << saved.msg;
+  // A read shows no rows nobody stored: it answers the same finding.
+  ASSERT_TRUE(idm().open(path).ok());
+  BasicDataDAO* found = nullptr;
+  const ResultMsg read = BasicDataDAO::FindAll(found);
+  delete found;
+  idm().close();
+  EXPECT_EQ(read.code, ResultCode::kCorrupt) << read.msg;
+  EXPECT_NE(read.msg.find("cannot read T_BasicData_1: the file is damaged: SQLite's check of the table found"),
+            std::string::npos)
+      << read.msg;
   EXPECT_EQ(fileSha256(path), before);
 }
 

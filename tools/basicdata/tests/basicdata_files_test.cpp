@@ -141,6 +141,50 @@ TEST(BasicdataFiles, ReadCommandsAndRefusedWritesChangeNoFile) {
   EXPECT_EQ(runProgram("sqlite3", {path, "PRAGMA journal_mode"}, rollback.path()).out, "delete\n");
 }
 
+// A table whose page another program damaged (its cell count raised, so
+// that it reads as rows nobody stored) is reported by every command, check
+// included, as a damaged file (exit 1), never shown as rows that another
+// program added, and never written into.
+TEST(BasicdataFiles, ADamagedTableIsReportedByEveryCommand) {
+  TempDir dir;
+  ASSERT_EQ(runTool({"--db", "ship.db", "set", "CLPP_1=180.5"}, dir.path()).status, 0);
+  const std::string path = dir.file("ship.db");
+  const ToolRun root = runProgram(
+      "sqlite3", {path, "PRAGMA journal_mode=DELETE; SELECT rootpage FROM sqlite_master WHERE name = 'T_BasicData_1'; "
+                        "PRAGMA page_size"},
+      dir.path());
+  ASSERT_EQ(root.status, 0) << describe(root);
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    for (std::size_t end; (end = root.out.find('\n', from)) != std::string::npos; from = end + 1) {
+      words.push_back(root.out.substr(from, end - from));
+    }
+    return words;
+  }();
+  ASSERT_EQ(lines.size(), 3u) << root.out;
+  ASSERT_EQ(lines[2], "4096");
+  std::string bytes = readFileBytes(path);
+  const std::size_t page = (static_cast<std::size_t>(std::stoi(lines[1])) - 1) * 4096;
+  ASSERT_EQ(static_cast<unsigned char>(bytes[page]), 13) << "the table's root is not a leaf page";
+  bytes[page + 3] = 0;
+  bytes[page + 4] = 9;  // nine cells where there is one
+  writeFileBytes(path, bytes);
+  const std::string before = folderDigest(dir.path());
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"show"}, {"get", "CLPP_1"}, {"check"}, {"set", "CLPP_1=185"}}) {
+    SCOPED_TRACE(command.front());
+    std::vector<std::string> args = {"--db", "ship.db"};
+    args.insert(args.end(), command.begin(), command.end());
+    const ToolRun run = runTool(args, dir.path());
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_NE(run.err.find("T_BasicData_1: the file is damaged: SQLite's check of the table found"), std::string::npos)
+        << describe(run);
+    EXPECT_EQ(run.err.find("another program added"), std::string::npos) << describe(run);
+    EXPECT_EQ(folderDigest(dir.path()), before);
+  }
+}
+
 // On a full disk (a small tmpfs, mounted in a mount namespace of the test's
 // own child) a report over an old one fails and leaves the old one whole,
 // with no piece of the new one beside it.
