@@ -160,152 +160,197 @@ std::string failedErrorRules(const std::vector<CheckResult>& results, const Basi
   return ids;
 }
 
-}  // namespace
+// Only a finite positive value can be drawn; anything else counts as 0
+// here (and `check` says what is wrong with it).
+double drawable(double value) { return std::isfinite(value) && value > 0 ? value : 0.0; }
 
-Sketch drawShip(const BasicDataDAO& record, bool standalone) {
-  Sketch sketch;
-  const std::vector<CheckResult> results = checkRecord(record);
-  Svg svg;
-  // Only a finite positive value can be drawn; anything else counts as 0
-  // here (and `check` says what is wrong with it).
-  auto drawable = [](double value) { return std::isfinite(value) && value > 0 ? value : 0.0; };
-  const double lpp = drawable(record.CLPP_1);
-  const double loa = drawable(record.CLengthOverall_1);
-  const double lwl = drawable(record.CLWL_1);
-  const double depth = drawable(record.CMouldedDepth_1);
-  const double breadth = drawable(record.CMouldedBreadth_1);
-  const double draught = drawable(record.CDesignDraught_1);
-  auto notEntered = [&sketch, &record](double Dao::*member) {
-    sketch.notDrawn.push_back(std::string(nameOf(member)) +
-                              (record.*member == 0 ? " (not entered)" : " (" + shown(record, member) + " cannot be drawn)"));
-  };
+// The profile's scale and where it sits: lengths along the ship from the AP,
+// forward positive, heights from the baseline.
+struct ProfileFrame {
+  double aftEnd;
+  double foreEnd;
+  double length;
+  double scale;   // px/m
+  double baseY;   // the baseline, in px
+  double left;    // px(aftEnd)
+  double right;   // px(foreEnd)
+  double px(double x) const { return kProfileLeft + (x - aftEnd) * scale; }
+  double py(double y) const { return baseY - y * scale; }
+};
 
-  double bottom = 20;  // the lowest point drawn so far, in px
+// One drawing of one record, built up part by part: the profile, the
+// midship section, the list of what is not drawn, then the SVG around it.
+class ShipDrawing {
+ public:
+  explicit ShipDrawing(const BasicDataDAO& record)
+      : m_record(record),
+        m_results(checkRecord(record)),
+        m_lpp(drawable(record.CLPP_1)),
+        m_loa(drawable(record.CLengthOverall_1)),
+        m_lwl(drawable(record.CLWL_1)),
+        m_depth(drawable(record.CMouldedDepth_1)),
+        m_breadth(drawable(record.CMouldedBreadth_1)),
+        m_draught(drawable(record.CDesignDraught_1)) {}
 
-  // ---- Profile -------------------------------------------------------------
-  const double anyLength = loa > 0 ? loa : lwl > 0 ? lwl : lpp;
-  const bool profile = depth > 0 && anyLength > 0;
-  if (!profile) {
-    sketch.notDrawn.push_back(
-        "profile (needs CMouldedDepth_1 and one of CLengthOverall_1, CLWL_1, CLPP_1)");
+  Sketch draw(bool standalone) {
+    drawProfile();
+    const double sectionTop = m_bottom + 24;
+    drawSection(sectionTop);
+    if (m_depth == 0) notEntered(&Dao::CMouldedDepth_1);
+    listNotDrawn(std::max(m_bottom, sectionTop) + 22);
+    m_sketch.svg = document(standalone);
+    return std::move(m_sketch);
   }
-  std::vector<Label> labels;
-  if (profile) {
-    // Lengths along the ship from the AP, forward positive.
-    double aftEnd = 0;
-    double foreEnd = anyLength;
-    if (lpp > 0) {
-      foreEnd = lpp;
-      if (loa > lpp) {
-        aftEnd = -0.4 * (loa - lpp);
-        foreEnd = lpp + 0.6 * (loa - lpp);
-      } else if (lwl > lpp) {
-        aftEnd = -(lwl - lpp);
+
+ private:
+  void notEntered(double Dao::*member) {
+    m_sketch.notDrawn.push_back(std::string(nameOf(member)) + (m_record.*member == 0
+                                                                   ? " (not entered)"
+                                                                   : " (" + shown(m_record, member) + " cannot be drawn)"));
+  }
+
+  void drawProfile() {
+    const double anyLength = m_loa > 0 ? m_loa : m_lwl > 0 ? m_lwl : m_lpp;
+    if (m_depth <= 0 || anyLength <= 0) {
+      m_sketch.notDrawn.push_back("profile (needs CMouldedDepth_1 and one of CLengthOverall_1, CLWL_1, CLPP_1)");
+      for (const BasicDataColumn* column : columnsOfGroup(BasicDataGroup::Draughts)) {
+        if (m_record.*(column->realMember) == 0) {
+          m_sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
+        } else {
+          m_sketch.notDrawn.push_back(std::string(column->name) + " (no profile to draw it on)");
+        }
+      }
+      return;
+    }
+    const ProfileFrame frame = profileFrame(anyLength);
+    m_svg.text(frame.left, 16, "Profile", "start", "#000000", kTitleSize);
+    drawHull(frame);
+    drawLengths(frame);
+    // D aft of the hull.
+    const double dX = frame.left - 30;
+    m_svg.arrow(dX, frame.baseY, dX, frame.py(m_depth));
+    m_svg.text(dX - 4, (frame.baseY + frame.py(m_depth)) / 2 + 5, "D " + shown(m_record, &Dao::CMouldedDepth_1),
+               "end", kSketchDimensionColour);
+    placeLabels(drawWaterlines(frame));
+    m_svg.scaleBar(frame.left, frame.baseY + 58, frame.scale);
+    m_bottom = std::max(m_bottom, frame.baseY + 78);
+  }
+
+  ProfileFrame profileFrame(double anyLength) const {
+    ProfileFrame frame{};
+    frame.aftEnd = 0;
+    frame.foreEnd = anyLength;
+    if (m_lpp > 0) {
+      frame.foreEnd = m_lpp;
+      if (m_loa > m_lpp) {
+        frame.aftEnd = -0.4 * (m_loa - m_lpp);
+        frame.foreEnd = m_lpp + 0.6 * (m_loa - m_lpp);
+      } else if (m_lwl > m_lpp) {
+        frame.aftEnd = -(m_lwl - m_lpp);
       }
     }
-    const double length = foreEnd - aftEnd;
-    const double scale = std::min(kProfileWidth / length, kProfileMaxHeight / depth);
+    frame.length = frame.foreEnd - frame.aftEnd;
+    frame.scale = std::min(kProfileWidth / frame.length, kProfileMaxHeight / m_depth);
     const double deckY = 62;
-    const double baseY = deckY + depth * scale;
-    auto px = [&](double x) { return kProfileLeft + (x - aftEnd) * scale; };
-    auto py = [&](double y) { return baseY - y * scale; };
-    const double left = px(aftEnd);
-    const double right = px(foreEnd);
+    frame.baseY = deckY + m_depth * frame.scale;
+    frame.left = frame.px(frame.aftEnd);
+    frame.right = frame.px(frame.foreEnd);
+    return frame;
+  }
 
-    svg.text(left, 16, "Profile", "start", "#000000", kTitleSize);
-
-    // The hull: flat deck, raked stem with a rounded forefoot, flat bottom,
-    // a cut-up stern and a transom.
-    const double l = length;
-    std::string path = "M" + n(px(aftEnd)) + " " + n(py(depth)) + " L" + n(px(foreEnd)) + " " + n(py(depth)) +
-                       " Q" + n(px(foreEnd)) + " " + n(py(0.4 * depth)) + " " + n(px(foreEnd - 0.03 * l)) + " " +
-                       n(py(0.12 * depth)) + " Q" + n(px(foreEnd - 0.05 * l)) + " " + n(py(0)) + " " +
-                       n(px(foreEnd - 0.08 * l)) + " " + n(py(0)) + " L" + n(px(aftEnd + 0.07 * l)) + " " + n(py(0)) +
-                       " Q" + n(px(aftEnd + 0.02 * l)) + " " + n(py(0.05 * depth)) + " " + n(px(aftEnd + 0.01 * l)) +
-                       " " + n(py(0.55 * depth)) + " L" + n(px(aftEnd)) + " " + n(py(0.62 * depth)) + " Z";
-    svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
-            "\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n");
+  // The hull: flat deck, raked stem with a rounded forefoot, flat bottom, a
+  // cut-up stern and a transom; then the baseline.
+  void drawHull(const ProfileFrame& f) {
+    const double depth = m_depth;
+    const double l = f.length;
+    std::string path = "M" + n(f.px(f.aftEnd)) + " " + n(f.py(depth)) + " L" + n(f.px(f.foreEnd)) + " " +
+                       n(f.py(depth)) + " Q" + n(f.px(f.foreEnd)) + " " + n(f.py(0.4 * depth)) + " " +
+                       n(f.px(f.foreEnd - 0.03 * l)) + " " + n(f.py(0.12 * depth)) + " Q" +
+                       n(f.px(f.foreEnd - 0.05 * l)) + " " + n(f.py(0)) + " " + n(f.px(f.foreEnd - 0.08 * l)) + " " +
+                       n(f.py(0)) + " L" + n(f.px(f.aftEnd + 0.07 * l)) + " " + n(f.py(0)) + " Q" +
+                       n(f.px(f.aftEnd + 0.02 * l)) + " " + n(f.py(0.05 * depth)) + " " +
+                       n(f.px(f.aftEnd + 0.01 * l)) + " " + n(f.py(0.55 * depth)) + " L" + n(f.px(f.aftEnd)) + " " +
+                       n(f.py(0.62 * depth)) + " Z";
+    m_svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
+              "\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n");
     // Deck and bottom again as crisp straight lines.
-    svg.line(left, py(depth), right, py(depth), kSketchHullColour, 1.5, " shape-rendering=\"crispEdges\"");
-
+    m_svg.line(f.left, f.py(depth), f.right, f.py(depth), kSketchHullColour, 1.5, " shape-rendering=\"crispEdges\"");
     // Baseline.
-    svg.line(left - 14, baseY, right + 14, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
-    svg.text(left - 16, baseY + 5, "BL", "end", "#000000");
+    m_svg.line(f.left - 14, f.baseY, f.right + 14, f.baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
+    m_svg.text(f.left - 16, f.baseY + 5, "BL", "end", "#000000");
+  }
 
-    // AP, FP and L_pp.
-    if (lpp > 0) {
-      for (const auto& [x, name] : {std::pair<double, const char*>{0.0, "AP"}, {lpp, "FP"}}) {
-        svg.line(px(x), py(depth) - 8, px(x), baseY + 30, kSketchHullColour, 0.8, " stroke-dasharray=\"6 2 1 2\"");
-        svg.text(px(x) + 3, baseY + 15, name, "start", "#000000");
+  // AP, FP and L_pp under the hull, L_OA above the deck.
+  void drawLengths(const ProfileFrame& f) {
+    if (m_lpp > 0) {
+      for (const auto& [x, name] : {std::pair<double, const char*>{0.0, "AP"}, {m_lpp, "FP"}}) {
+        m_svg.line(f.px(x), f.py(m_depth) - 8, f.px(x), f.baseY + 30, kSketchHullColour, 0.8,
+                   " stroke-dasharray=\"6 2 1 2\"");
+        m_svg.text(f.px(x) + 3, f.baseY + 15, name, "start", "#000000");
       }
-      svg.arrow(px(0), baseY + 24, px(lpp), baseY + 24);
-      svg.markup((px(0) + px(lpp)) / 2, baseY + 40,
-                 symbolSvg(*basicDataColumnOf(&Dao::CLPP_1)) + " " + escapeMarkup(shown(record, &Dao::CLPP_1)),
-                 "middle", kSketchDimensionColour);
+      m_svg.arrow(f.px(0), f.baseY + 24, f.px(m_lpp), f.baseY + 24);
+      m_svg.markup((f.px(0) + f.px(m_lpp)) / 2, f.baseY + 40,
+                   symbolSvg(*basicDataColumnOf(&Dao::CLPP_1)) + " " + escapeMarkup(shown(m_record, &Dao::CLPP_1)),
+                   "middle", kSketchDimensionColour);
     } else {
-      sketch.notDrawn.push_back("AP, FP and the Lpp arrow (needs CLPP_1)");
+      m_sketch.notDrawn.push_back("AP, FP and the Lpp arrow (needs CLPP_1)");
     }
-
-    // L_OA above the deck.
-    if (loa > 0) {
-      const double y = py(depth) - 22;
-      svg.line(left, py(depth) - 2, left, y - 4, kSketchDimensionColour, 0.5);
-      svg.line(right, py(depth) - 2, right, y - 4, kSketchDimensionColour, 0.5);
-      svg.arrow(left, y, right, y);
-      svg.markup((left + right) / 2, y - 5,
-                 symbolSvg(*basicDataColumnOf(&Dao::CLengthOverall_1)) + " " +
-                     escapeMarkup(shown(record, &Dao::CLengthOverall_1)),
-                 "middle", kSketchDimensionColour);
+    if (m_loa > 0) {
+      const double y = f.py(m_depth) - 22;
+      m_svg.line(f.left, f.py(m_depth) - 2, f.left, y - 4, kSketchDimensionColour, 0.5);
+      m_svg.line(f.right, f.py(m_depth) - 2, f.right, y - 4, kSketchDimensionColour, 0.5);
+      m_svg.arrow(f.left, y, f.right, y);
+      m_svg.markup((f.left + f.right) / 2, y - 5,
+                   symbolSvg(*basicDataColumnOf(&Dao::CLengthOverall_1)) + " " +
+                       escapeMarkup(shown(m_record, &Dao::CLengthOverall_1)),
+                   "middle", kSketchDimensionColour);
     } else {
       notEntered(&Dao::CLengthOverall_1);
     }
+  }
 
-    // D aft of the hull.
-    const double dX = left - 30;
-    svg.arrow(dX, baseY, dX, py(depth));
-    svg.text(dX - 4, (baseY + py(depth)) / 2 + 5, "D " + shown(record, &Dao::CMouldedDepth_1), "end",
-             kSketchDimensionColour);
-
-    // A waterline for each entered draught.
+  // A waterline for each entered draught; their labels, still to be placed.
+  std::vector<Label> drawWaterlines(const ProfileFrame& f) {
+    std::vector<Label> labels;
     for (const BasicDataColumn* column : columnsOfGroup(BasicDataGroup::Draughts)) {
-      const double value = record.*(column->realMember);
+      const double value = m_record.*(column->realMember);
       if (value == 0) {
-        sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
+        m_sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
         continue;
       }
       if (drawable(value) == 0) {
-        sketch.notDrawn.push_back(std::string(column->name) + " (" + valueWithUnit(record, *column) +
-                                  " cannot be drawn)");
+        m_sketch.notDrawn.push_back(std::string(column->name) + " (" + valueWithUnit(m_record, *column) +
+                                    " cannot be drawn)");
         continue;
       }
       const Place place = placeOf(*column);
-      if (place != Place::Level && lpp <= 0) {
-        sketch.notDrawn.push_back(std::string(column->name) + " (needs CLPP_1 to place it)");
+      if (place != Place::Level && m_lpp <= 0) {
+        m_sketch.notDrawn.push_back(std::string(column->name) + " (needs CLPP_1 to place it)");
         continue;
       }
-      const double y = py(value);
+      const double y = f.py(value);
       // A waterline that a rule of severity error refuses: in the error
       // colour, with a marker at its aft end and the rules' ids.
-      const std::string refused = failedErrorRules(results, *column);
+      const std::string refused = failedErrorRules(m_results, *column);
       const char* colour = refused.empty() ? kSketchWaterlineColour : kSketchErrorColour;
-      double startX = left - 8;
-      double endX = right + 8;
+      double startX = f.left - 8;
+      double endX = f.right + 8;
       if (place == Place::Level) {
         const bool damaged = column == basicDataColumnOf(&Dao::CDeepestEquilibriumWaterline_49);
-        svg.line(startX, y, endX, y, colour, 1.5,
-                 damaged ? " stroke-dasharray=\"8 4\"" : " shape-rendering=\"crispEdges\"");
+        m_svg.line(startX, y, endX, y, colour, 1.5,
+                   damaged ? " stroke-dasharray=\"8 4\"" : " shape-rendering=\"crispEdges\"");
       } else {
-        const double x = px(place == Place::AtAP ? 0.0 : lpp);
-        const double half = std::max(6.0, 0.04 * length * scale);
+        const double x = f.px(place == Place::AtAP ? 0.0 : m_lpp);
+        const double half = std::max(6.0, 0.04 * f.length * f.scale);
         startX = x - half;
-        svg.line(x - half, y, x + half, y, colour, 1.5, " shape-rendering=\"crispEdges\"");
+        m_svg.line(x - half, y, x + half, y, colour, 1.5, " shape-rendering=\"crispEdges\"");
         endX = x + half;
       }
-      const std::string label = symbolSvg(*column) + " " + escapeMarkup(valueWithUnit(record, *column));
+      const std::string label = symbolSvg(*column) + " " + escapeMarkup(valueWithUnit(m_record, *column));
       std::vector<std::string> notes;
       if (!refused.empty()) {
-        svg.raw("<circle cx=\"" + n(startX) + "\" cy=\"" + n(y) + "\" r=\"4\" fill=\"" + kSketchErrorColour +
-                "\" class=\"error-marker\"/>\n");
+        m_svg.raw("<circle cx=\"" + n(startX) + "\" cy=\"" + n(y) + "\" r=\"4\" fill=\"" + kSketchErrorColour +
+                  "\" class=\"error-marker\"/>\n");
         for (std::size_t at = 0; at < refused.size();) {
           const std::size_t end = std::min(refused.find(", ", at), refused.size());
           notes.push_back("\xE2\x9C\x97 " + refused.substr(at, end - at));  // a ballot X, then the rule
@@ -314,105 +359,106 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
       }
       labels.push_back({y, endX, label, colour, notes});
     }
-    // Labels in a column to the right, top down, never closer than one line.
+    return labels;
+  }
+
+  // Labels in a column to the right, top down, never closer than one line.
+  void placeLabels(std::vector<Label> labels) {
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.lineY < b.lineY; });
     double previous = -1e9;
     for (const Label& label : labels) {
       const double y = std::max(label.lineY, previous + kLabelSpacing);
       previous = y;
-      svg.line(label.startX, label.lineY, kLabelColumn - 4, y, label.colour, 0.5);
-      svg.markup(kLabelColumn, y + 5, label.markup, "start", label.colour);
+      m_svg.line(label.startX, label.lineY, kLabelColumn - 4, y, label.colour, 0.5);
+      m_svg.markup(kLabelColumn, y + 5, label.markup, "start", label.colour);
       for (const std::string& note : label.notes) {
         previous += kLabelSpacing;
-        svg.text(kLabelColumn + 8, previous + 5, note, "start", label.colour);
+        m_svg.text(kLabelColumn + 8, previous + 5, note, "start", label.colour);
       }
-      bottom = std::max(bottom, previous + 10);
-    }
-    svg.scaleBar(left, baseY + 58, scale);
-    bottom = std::max(bottom, baseY + 78);
-  } else {
-    for (const BasicDataColumn* column : columnsOfGroup(BasicDataGroup::Draughts)) {
-      if (record.*(column->realMember) == 0) {
-        sketch.notDrawn.push_back(std::string(column->name) + " (not entered)");
-      } else {
-        sketch.notDrawn.push_back(std::string(column->name) + " (no profile to draw it on)");
-      }
+      m_bottom = std::max(m_bottom, previous + 10);
     }
   }
 
-  // ---- Midship section -------------------------------------------------------
-  const double sectionTop = bottom + 24;
-  double listTop = sectionTop;
-  if (breadth > 0 && depth > 0) {
-    const double scale = std::min(kSectionMaxWidth / breadth, kSectionMaxHeight / depth);
+  void drawSection(double sectionTop) {
+    if (m_breadth <= 0 || m_depth <= 0) {
+      m_sketch.notDrawn.push_back("midship section (needs CMouldedBreadth_1 and CMouldedDepth_1)");
+      if (m_breadth == 0) notEntered(&Dao::CMouldedBreadth_1);
+      return;
+    }
+    const double scale = std::min(kSectionMaxWidth / m_breadth, kSectionMaxHeight / m_depth);
     const double deckY = sectionTop + 42;
-    const double baseY = deckY + depth * scale;
+    const double baseY = deckY + m_depth * scale;
     const double left = kSectionLeft;
-    const double right = left + breadth * scale;
+    const double right = left + m_breadth * scale;
     const double centre = (left + right) / 2;
-    const double radius = 0.1 * std::min(breadth, depth) * scale;
-    svg.text(left, sectionTop, "Midship section", "start", "#000000", kTitleSize);
+    const double radius = 0.1 * std::min(m_breadth, m_depth) * scale;
+    m_svg.text(left, sectionTop, "Midship section", "start", "#000000", kTitleSize);
     const std::string path = "M" + n(left) + " " + n(deckY) + " L" + n(left) + " " + n(baseY - radius) + " Q" +
                              n(left) + " " + n(baseY) + " " + n(left + radius) + " " + n(baseY) + " L" +
                              n(right - radius) + " " + n(baseY) + " Q" + n(right) + " " + n(baseY) + " " + n(right) +
                              " " + n(baseY - radius) + " L" + n(right) + " " + n(deckY) + " Z";
-    svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
-            "\" stroke-width=\"1.5\" shape-rendering=\"crispEdges\"/>\n");
-    svg.line(centre, deckY - 10, centre, baseY + 10, kSketchHullColour, 0.6, " stroke-dasharray=\"8 2 2 2\"");
-    svg.text(centre + 3, baseY + 16, "CL", "start", "#000000");
-    svg.line(left - 12, baseY, right + 12, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
+    m_svg.raw("<path d=\"" + path + "\" fill=\"#f3efe6\" stroke=\"" + kSketchHullColour +
+              "\" stroke-width=\"1.5\" shape-rendering=\"crispEdges\"/>\n");
+    m_svg.line(centre, deckY - 10, centre, baseY + 10, kSketchHullColour, 0.6, " stroke-dasharray=\"8 2 2 2\"");
+    m_svg.text(centre + 3, baseY + 16, "CL", "start", "#000000");
+    m_svg.line(left - 12, baseY, right + 12, baseY, kSketchHullColour, 1, " shape-rendering=\"crispEdges\"");
     // B above the deck, D on the right.
-    svg.arrow(left, deckY - 12, right, deckY - 12);
-    svg.text(centre, deckY - 17, "B " + shown(record, &Dao::CMouldedBreadth_1), "middle", kSketchDimensionColour);
-    svg.arrow(right + 22, baseY, right + 22, deckY);
-    svg.text(right + 26, (baseY + deckY) / 2 + 5, "D " + shown(record, &Dao::CMouldedDepth_1), "start",
-             kSketchDimensionColour);
-    if (draught > 0) {
-      const double y = baseY - draught * scale;
-      svg.line(left - 8, y, right + 8, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
-      svg.arrow(left - 22, baseY, left - 22, y);
-      svg.text(left - 26, (baseY + y) / 2 + 5, "T " + shown(record, &Dao::CDesignDraught_1), "end",
-               kSketchWaterlineColour);
+    m_svg.arrow(left, deckY - 12, right, deckY - 12);
+    m_svg.text(centre, deckY - 17, "B " + shown(m_record, &Dao::CMouldedBreadth_1), "middle", kSketchDimensionColour);
+    m_svg.arrow(right + 22, baseY, right + 22, deckY);
+    m_svg.text(right + 26, (baseY + deckY) / 2 + 5, "D " + shown(m_record, &Dao::CMouldedDepth_1), "start",
+               kSketchDimensionColour);
+    if (m_draught > 0) {
+      const double y = baseY - m_draught * scale;
+      m_svg.line(left - 8, y, right + 8, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
+      m_svg.arrow(left - 22, baseY, left - 22, y);
+      m_svg.text(left - 26, (baseY + y) / 2 + 5, "T " + shown(m_record, &Dao::CDesignDraught_1), "end",
+                 kSketchWaterlineColour);
     } else {
-      sketch.notDrawn.push_back("design waterline of the section (needs CDesignDraught_1)");
+      m_sketch.notDrawn.push_back("design waterline of the section (needs CDesignDraught_1)");
     }
-    svg.scaleBar(left, baseY + 32, scale);
-    bottom = baseY + 52;
-    listTop = sectionTop;
-  } else {
-    sketch.notDrawn.push_back("midship section (needs CMouldedBreadth_1 and CMouldedDepth_1)");
-    if (breadth == 0) notEntered(&Dao::CMouldedBreadth_1);
+    m_svg.scaleBar(left, baseY + 32, scale);
+    m_bottom = baseY + 52;
   }
-  if (depth == 0) notEntered(&Dao::CMouldedDepth_1);
 
-  // ---- What is not drawn: one line (two when it is long), the values not
-  // entered by their symbols first.
-  std::string notEnteredSymbols;
-  std::string others;
-  constexpr std::string_view kNotEntered = " (not entered)";
-  for (const std::string& item : sketch.notDrawn) {
-    std::string& list = item.size() > kNotEntered.size() &&
-                                item.compare(item.size() - kNotEntered.size(), kNotEntered.size(), kNotEntered) == 0
-                            ? notEnteredSymbols
-                            : others;
-    std::string entry = item;
-    if (&list == &notEnteredSymbols) {
-      const std::string name = item.substr(0, item.size() - kNotEntered.size());
-      const BasicDataColumn* column = findBasicDataColumn(name.c_str());
-      entry = column != nullptr && *symbolOf(*column) ? symbolOf(*column) : name;
+  // What is not drawn, from `top` down, then the note on the drawing's scale.
+  void listNotDrawn(double top) {
+    double y = top;
+    for (const std::string& line : notDrawnLines()) {
+      m_svg.text(20, y, line, "start", "#444444");
+      y += 18;
     }
-    if (!list.empty()) list += list.data() == others.data() ? "; " : ", ";
-    list += entry;
+    m_bottom = y;
+    m_svg.text(kWidth - 10, m_bottom, "Hull lines schematic; lengths, heights and marks to scale.", "end",
+               kSketchDimensionColour);
+    m_bottom += 10;
   }
-  // Items parted by "; ", wrapped where a line would pass what fits across
-  // the drawing.
-  constexpr std::size_t kLineCharacters = 92;
-  std::vector<std::string> lines;
-  if (sketch.notDrawn.empty()) {
-    lines.push_back("Everything the drawing shows is entered.");
-  } else {
+
+  // One line (two when it is long), the values not entered by their symbols
+  // first.
+  std::vector<std::string> notDrawnLines() const {
+    if (m_sketch.notDrawn.empty()) return {"Everything the drawing shows is entered."};
+    std::string notEnteredSymbols;
+    std::string others;
+    constexpr std::string_view kNotEntered = " (not entered)";
+    for (const std::string& item : m_sketch.notDrawn) {
+      std::string& list = item.size() > kNotEntered.size() &&
+                                  item.compare(item.size() - kNotEntered.size(), kNotEntered.size(), kNotEntered) == 0
+                              ? notEnteredSymbols
+                              : others;
+      std::string entry = item;
+      if (&list == &notEnteredSymbols) {
+        const std::string name = item.substr(0, item.size() - kNotEntered.size());
+        const BasicDataColumn* column = findBasicDataColumn(name.c_str());
+        entry = column != nullptr && *symbolOf(*column) ? symbolOf(*column) : name;
+      }
+      if (!list.empty()) list += list.data() == others.data() ? "; " : ", ";
+      list += entry;
+    }
     // Pieces and what joins each to the one before: the symbols by ", ",
-    // the other items by "; ".
+    // the other items by "; "; wrapped where a line would pass what fits
+    // across the drawing.
+    constexpr std::size_t kLineCharacters = 92;
     std::vector<std::pair<std::string, std::string>> pieces;
     for (std::size_t at = 0; at < notEnteredSymbols.size();) {
       const std::size_t end = std::min(notEnteredSymbols.find(", ", at), notEnteredSymbols.size());
@@ -425,6 +471,7 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
       pieces.emplace_back("; ", others.substr(at, end - at));
       at = end + 2;
     }
+    std::vector<std::string> lines;
     std::string line = "Not drawn:";
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const std::string joint = i == 0 ? " " : pieces[i].first;
@@ -436,30 +483,41 @@ Sketch drawShip(const BasicDataDAO& record, bool standalone) {
       }
     }
     lines.push_back(line);
+    return lines;
   }
-  double y = std::max(bottom, listTop) + 22;
-  for (const std::string& line : lines) {
-    svg.text(20, y, line, "start", "#444444");
-    y += 18;
-  }
-  bottom = y;
-  svg.text(kWidth - 10, bottom, "Hull lines schematic; lengths, heights and marks to scale.", "end",
-           kSketchDimensionColour);
-  bottom += 10;
 
-  std::string out;
-  if (standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg";
-  if (standalone) out += " xmlns=\"http://www.w3.org/2000/svg\"";
-  out += " width=\"" + n(kWidth) + "\" height=\"" + n(std::ceil(bottom)) + "\" viewBox=\"0 0 " + n(kWidth) + " " +
-         n(std::ceil(bottom)) + "\" font-family=\"sans-serif\" class=\"ship-sketch\">\n";
-  out += "<title>Ship sketch from the basic data</title>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"" + n(kWidth) + "\" height=\"" + n(std::ceil(bottom)) +
-         "\" fill=\"#ffffff\"/>\n";
-  out += svg.body();
-  out += "</svg>\n";
-  sketch.svg = std::move(out);
-  return sketch;
-}
+  // The SVG element around the drawing (with the XML declaration and the
+  // namespace when it stands alone), `m_bottom` high.
+  std::string document(bool standalone) const {
+    const std::string height = n(std::ceil(m_bottom));
+    std::string out;
+    if (standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg";
+    if (standalone) out += " xmlns=\"http://www.w3.org/2000/svg\"";
+    out += " width=\"" + n(kWidth) + "\" height=\"" + height + "\" viewBox=\"0 0 " + n(kWidth) + " " + height +
+           "\" font-family=\"sans-serif\" class=\"ship-sketch\">\n";
+    out += "<title>Ship sketch from the basic data</title>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + n(kWidth) + "\" height=\"" + height + "\" fill=\"#ffffff\"/>\n";
+    out += m_svg.body();
+    out += "</svg>\n";
+    return out;
+  }
+
+  const BasicDataDAO& m_record;
+  const std::vector<CheckResult> m_results;
+  const double m_lpp;
+  const double m_loa;
+  const double m_lwl;
+  const double m_depth;
+  const double m_breadth;
+  const double m_draught;
+  Svg m_svg;
+  Sketch m_sketch;
+  double m_bottom = 20;  // the lowest point drawn so far, in px
+};
+
+}  // namespace
+
+Sketch drawShip(const BasicDataDAO& record, bool standalone) { return ShipDrawing(record).draw(standalone); }
 
 }  // namespace CorvantSpace::tool
