@@ -198,23 +198,31 @@ def cpu_model():
     return platform.processor() or "unknown"
 
 
-def report(data, out_path):
-    res = results(data)
-    ctx = data.get("context", {})
-    groups = defaultdict(dict)  # (member, input) -> impl -> result
+def size_name(n):
+    """A size in bytes as "8 MiB", "4 KiB" or the plain number."""
+    for scale, unit in ((1024 ** 2, "MiB"), (1024, "KiB")):
+        if n >= scale and n % scale == 0:
+            return f"{n // scale} {unit}"
+    return str(n)
+
+
+def grouped(res):
+    """(member, input) -> impl -> (run name, result), and the keys in order.
+
+    Sorted by member and input: interleaved repetitions leave the results
+    in a random order."""
+    groups = defaultdict(dict)
     order = []
-    # Sorted by member and input: interleaved repetitions leave the results
-    # in a random order.
     for name in sorted(res, key=lambda n: (parse_name(n)[0].lower(), parse_name(n)[2], parse_name(n)[1])):
-        r = res[name]
         member, impl, rest = parse_name(name)
         key = (member, rest)
         if key not in groups:
             order.append(key)
-        groups[key][impl] = (name, r)
+        groups[key][impl] = (name, res[name])
+    return groups, order
 
-    lines = []
-    w = lines.append
+
+def write_introduction(w, ctx):
     w("# Benchmarks")
     w("")
     w("Each member of the library measured beside the libraries a host would otherwise use, in one")
@@ -236,6 +244,8 @@ def report(data, out_path):
         w("  bookkeeping between iterations, not the code measured, and every row shares it.")
     w("")
 
+
+def write_failures(w, res):
     errors = [(n, r["error"]) for n, r in res.items() if "error" in r]
     if errors:
         w("## Failed benchmarks")
@@ -244,9 +254,15 @@ def report(data, out_path):
             w(f"- `{n}`: {e}")
         w("")
 
-    # Comparisons of ours against each peer.
+
+def comparisons(groups, order):
+    """Ours against each peer on each input.
+
+    Returns the rows (member, input, ours, peer, peer's result, ratio, goal),
+    the summary (member, peer) -> [worst ratio, goal, inputs, inputs short]
+    and the run names that took part."""
     rows = []
-    summary = OrderedDict()  # (member, peer) -> [worst ratio, goal, inputs]
+    summary = OrderedDict()
     compared = set()
     for key in order:
         member, inp = key
@@ -270,42 +286,50 @@ def report(data, out_path):
             s[2] += 1
             if goal is not None and ratio < goal:
                 s[3] += 1
+    return rows, summary, compared
 
-    if summary:
-        w("## Summary")
-        w("")
-        w("The worst ratio of each member against each peer over all its inputs.")
-        w("")
-        w("| member | peer | worst ratio | goal | inputs short / measured |")
-        w("|---|---|---:|---:|---|")
-        for (member, impl), (worst, goal, n, short) in summary.items():
-            g = f">= {goal:g}x" if goal is not None else "-"
-            if goal is None:
-                verdict = f"{n} measured, no goal"
-            else:
-                verdict = "met" if short == 0 else f"**short** on {short} / {n}"
-                reason = short_reason(member, impl) if short else None
-                if reason:
-                    verdict += f": {reason}"
-            w(f"| `{member}` | {impl} | {ratio_text(worst)} | {g} | {verdict} |")
-        w("")
 
-    if rows:
-        w("## Member against peer, per input")
-        w("")
-        w("| member | input | this library | peer | peer's throughput | ratio | goal |")
-        w("|---|---|---:|---|---:|---:|---|")
-        for member, inp, our, impl, r, ratio, goal in rows:
-            if goal is None:
-                g = "-"
-            else:
-                g = f">= {goal:g}x " + ("met" if ratio >= goal else "**short**")
-            w(f"| `{member}` | {inp or '-'} | {human(our['throughput'], our['unit'])} | {impl} | "
-              f"{human(r['throughput'], r['unit'])} | {ratio_text(ratio)} | {g} |")
-        w("")
+def write_summary(w, summary):
+    if not summary:
+        return
+    w("## Summary")
+    w("")
+    w("The worst ratio of each member against each peer over all its inputs.")
+    w("")
+    w("| member | peer | worst ratio | goal | inputs short / measured |")
+    w("|---|---|---:|---:|---|")
+    for (member, impl), (worst, goal, n, short) in summary.items():
+        g = f">= {goal:g}x" if goal is not None else "-"
+        if goal is None:
+            verdict = f"{n} measured, no goal"
+        else:
+            verdict = "met" if short == 0 else f"**short** on {short} / {n}"
+            reason = short_reason(member, impl) if short else None
+            if reason:
+                verdict += f": {reason}"
+        w(f"| `{member}` | {impl} | {ratio_text(worst)} | {g} | {verdict} |")
+    w("")
 
-    # Growth from the smallest to the largest input of the same kind.
-    growth = []
+
+def write_per_input(w, rows):
+    if not rows:
+        return
+    w("## Member against peer, per input")
+    w("")
+    w("| member | input | this library | peer | peer's throughput | ratio | goal |")
+    w("|---|---|---:|---|---:|---:|---|")
+    for member, inp, our, impl, r, ratio, goal in rows:
+        if goal is None:
+            g = "-"
+        else:
+            g = f">= {goal:g}x " + ("met" if ratio >= goal else "**short**")
+        w(f"| `{member}` | {inp or '-'} | {human(our['throughput'], our['unit'])} | {impl} | "
+          f"{human(r['throughput'], r['unit'])} | {ratio_text(ratio)} | {g} |")
+    w("")
+
+
+def size_series(res):
+    """(member, impl, kind of input) -> [(size, seconds)] of the sized inputs."""
     series = defaultdict(list)
     for name, r in res.items():
         if "error" in r:
@@ -314,6 +338,12 @@ def report(data, out_path):
         kind, size = split_size(rest)
         if size is not None:
             series[(member, impl, kind)].append((size, r["seconds"]))
+    return series
+
+
+def write_growth(w, series):
+    """Growth from the smallest to the largest input of the same kind."""
+    growth = []
     for (member, impl, kind), points in sorted(series.items(), key=lambda e: (e[0][0].lower(), e[0][2], e[0][1])):
         if len(points) < 2:
             continue
@@ -323,76 +353,85 @@ def report(data, out_path):
             continue
         per_byte = (t1 / s1) / (t0 / s0)
         growth.append((member, impl, kind, s0, t0, s1, t1, per_byte))
-    if growth:
-        w("## Growth from the smallest to the largest input")
-        w("")
-        w("Time per call of this library at both sizes, and the cost per byte at the large size")
-        w("relative to the small one: about 1 for a linear cost (below 1 when fixed costs fade), far")
-        w("above 1 for a cost that grows faster than the input. The peers' figure of the same kind")
-        w("follows for comparison.")
-        w("")
-        w("| member | input | small | time | large | time | per-byte cost, large / small | peers |")
-        w("|---|---|---:|---:|---:|---:|---:|---|")
+    if not growth:
+        return
+    w("## Growth from the smallest to the largest input")
+    w("")
+    w("Time per call of this library at both sizes, and the cost per byte at the large size")
+    w("relative to the small one: about 1 for a linear cost (below 1 when fixed costs fade), far")
+    w("above 1 for a cost that grows faster than the input. The peers' figure of the same kind")
+    w("follows for comparison.")
+    w("")
+    w("| member | input | small | time | large | time | per-byte cost, large / small | peers |")
+    w("|---|---|---:|---:|---:|---:|---:|---|")
+    peers = defaultdict(list)
+    for member, impl, kind, s0, t0, s1, t1, per_byte in growth:
+        if impl not in OURS:
+            peers[(member, kind)].append(f"{impl} {per_byte:.2f}")
+    for member, impl, kind, s0, t0, s1, t1, per_byte in growth:
+        if impl not in OURS:
+            continue
+        w(f"| `{member}` | {kind or '-'} | {size_name(s0)} | {human_time(t0)} | "
+          f"{size_name(s1)} | {human_time(t1)} | {per_byte:.2f} | {', '.join(peers[(member, kind)]) or '-'} |")
+    w("")
 
-        def size_name(n):
-            for scale, unit in ((1024 ** 2, "MiB"), (1024, "KiB")):
-                if n >= scale and n % scale == 0:
-                    return f"{n // scale} {unit}"
-            return str(n)
 
-        peers = defaultdict(list)
-        for member, impl, kind, s0, t0, s1, t1, per_byte in growth:
-            if impl not in OURS:
-                peers[(member, kind)].append(f"{impl} {per_byte:.2f}")
-        for member, impl, kind, s0, t0, s1, t1, per_byte in growth:
-            if impl not in OURS:
-                continue
-            w(f"| `{member}` | {kind or '-'} | {size_name(s0)} | {human_time(t0)} | "
-              f"{size_name(s1)} | {human_time(t1)} | {per_byte:.2f} | {', '.join(peers[(member, kind)]) or '-'} |")
-        w("")
-
-    # Every size of a series of three or more: the cost per byte at each.
+def write_cost_per_byte(w, series):
+    """Every size of a series of three or more: the cost per byte at each."""
     long_series = [(key, sorted(points)) for key, points in series.items()
                    if key[1] in OURS and len(points) >= 3]
-    if long_series:
-        long_series.sort(key=lambda e: (e[0][0].lower(), e[0][2]))
-        sizes = sorted({size for _, points in long_series for size, _ in points})
+    if not long_series:
+        return
+    long_series.sort(key=lambda e: (e[0][0].lower(), e[0][2]))
+    sizes = sorted({size for _, points in long_series for size, _ in points})
+    w("## Cost per byte from 1 KiB to 64 MiB")
+    w("")
+    w("This library's time per byte (ns) at each size of the growth series. Up to 1 MiB the")
+    w("text stays in the caches; at 8 and 64 MiB it comes from memory (the last-level cache")
+    w("holds 32 MiB), so members that do little per byte become bound by memory bandwidth.")
+    w("")
+    w("| member | input | " + " | ".join(size_name(n) for n in sizes) + " | largest / smallest |")
+    w("|---|---|" + "---:|" * len(sizes) + "---:|")
+    for (member, impl, kind), points in long_series:
+        per = {size: t / size * 1e9 for size, t in points}
+        cells = [f"{per[n]:.3g}" if n in per else "-" for n in sizes]
+        first, last = points[0], points[-1]
+        ratio = (last[1] / last[0]) / (first[1] / first[0]) if first[1] > 0 else float("nan")
+        w(f"| `{member}` | {kind or '-'} | " + " | ".join(cells) + f" | {ratio:.2f} |")
+    w("")
 
-        def size_label(n):
-            for scale, unit in ((1024 ** 2, "MiB"), (1024, "KiB")):
-                if n >= scale and n % scale == 0:
-                    return f"{n // scale} {unit}"
-            return str(n)
 
-        w("## Cost per byte from 1 KiB to 64 MiB")
-        w("")
-        w("This library's time per byte (ns) at each size of the growth series. Up to 1 MiB the")
-        w("text stays in the caches; at 8 and 64 MiB it comes from memory (the last-level cache")
-        w("holds 32 MiB), so members that do little per byte become bound by memory bandwidth.")
-        w("")
-        w("| member | input | " + " | ".join(size_label(n) for n in sizes) + " | largest / smallest |")
-        w("|---|---|" + "---:|" * len(sizes) + "---:|")
-        for (member, impl, kind), points in long_series:
-            per = {size: t / size * 1e9 for size, t in points}
-            cells = [f"{per[n]:.3g}" if n in per else "-" for n in sizes]
-            first, last = points[0], points[-1]
-            ratio = (last[1] / last[0]) / (first[1] / first[0]) if first[1] > 0 else float("nan")
-            w(f"| `{member}` | {kind or '-'} | " + " | ".join(cells) + f" | {ratio:.2f} |")
-        w("")
-
+def write_others(w, res, compared):
     others = sorted(((n, r) for n, r in res.items() if n not in compared and "error" not in r),
                     key=lambda e: e[0].lower())
-    if others:
-        w("## Other measurements")
-        w("")
-        w("Benchmarks without a counterpart of this library on the same input.")
-        w("")
-        w("| benchmark | median time | throughput |")
-        w("|---|---:|---:|")
-        for n, r in others:
-            w(f"| `{n}` | {human_time(r['seconds'])} | {human(r['throughput'], r['unit'])} |")
-        w("")
+    if not others:
+        return
+    w("## Other measurements")
+    w("")
+    w("Benchmarks without a counterpart of this library on the same input.")
+    w("")
+    w("| benchmark | median time | throughput |")
+    w("|---|---:|---:|")
+    for n, r in others:
+        w(f"| `{n}` | {human_time(r['seconds'])} | {human(r['throughput'], r['unit'])} |")
+    w("")
 
+
+def report(data, out_path):
+    res = results(data)
+    groups, order = grouped(res)
+    rows, summary, compared = comparisons(groups, order)
+    series = size_series(res)
+
+    lines = []
+    w = lines.append
+    write_introduction(w, data.get("context", {}))
+    write_failures(w, res)
+    write_summary(w, summary)
+    write_per_input(w, rows)
+    write_growth(w, series)
+    write_cost_per_byte(w, series)
+    write_others(w, res, compared)
     w("Reproduce: `scripts/bench` (writes this file), or build with")
     w("`cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCORVANT_BUILD_BENCH=ON` and run")
     w("`build-bench/bench/corvant_bench`.")
