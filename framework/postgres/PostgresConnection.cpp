@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "framework/ResultCodes.h"
 #include "framework/postgres/postgres_codes.h"
@@ -22,6 +23,13 @@ void ignoreNotice(void*, const char*) {}
 bool succeeded(const PGresult* result) {
   const ExecStatusType status = PQresultStatus(result);
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// "cached plan must not change result type": a prepared statement's table
+// was made anew under it.
+bool planChanged(const PGresult* result) {
+  const char* sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return sqlstate && std::strcmp(sqlstate, "0A000") == 0;
 }
 
 bool isSqlStateChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
@@ -91,6 +99,51 @@ std::string trimmed(const char* message) {
   for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
   return text;
 }
+
+// The answers of one pipeline, message by message. The first failure is
+// kept: a message after it is read and dropped.
+class PipelineAnswers {
+ public:
+  PipelineAnswers(const PostgresConnection& owner, PGconn* connection) : m_owner(owner), m_connection(connection) {}
+
+  // The result of the next message, and the null that ends it.
+  PostgresResult next() {
+    PostgresResult result(m_lostOnTheWay ? nullptr : PQgetResult(m_connection));
+    if (!result) {
+      m_lostOnTheWay = true;
+      return result;
+    }
+    if (PQresultStatus(result.get()) != PGRES_PIPELINE_SYNC) {
+      while (PGresult* more = PQgetResult(m_connection)) PQclear(more);
+    }
+    return result;
+  }
+  // Whether `result` succeeded with no failure before it; when it failed,
+  // the failure noted as `what`'s.
+  bool accept(const PostgresResult& result, const std::string& what) {
+    if (result && succeeded(result.get())) return m_failed.ok();
+    note(result, what);
+    return false;
+  }
+  // A failed `result` (null: the connection lost) as `what`'s failure,
+  // unless one came before; an aborted message is no failure of its own.
+  void note(const PostgresResult& result, const std::string& what) {
+    if (!m_failed.ok()) return;
+    if (!result) {
+      m_failed = m_owner.lostFailure(what);
+    } else if (PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED) {
+      m_failed = m_owner.failure(what, result.get());
+    }
+  }
+  // The first failure (or success), taken out: the answers are read.
+  ResultMsg takeFailed() { return std::move(m_failed); }
+
+ private:
+  const PostgresConnection& m_owner;
+  PGconn* m_connection;
+  ResultMsg m_failed;
+  bool m_lostOnTheWay = false;
+};
 
 }  // namespace
 
@@ -273,19 +326,18 @@ ResultMsg PostgresConnection::execute(const char* sql, const std::string& action
   return ResultMsg{};
 }
 
+void PostgresConnection::prepareAfresh(Prepared& prepared) {
+  prepared.ready = false;
+  prepared.name = "corvant_" + std::to_string(++m_nextStatement);
+}
+
 ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, const std::string& sql,
                                   const PostgresParameters& parameters, PostgresResult& rows,
                                   std::size_t& commandsDone, const std::string& action,
                                   const std::string& aroundSql, PostgresResult* around, bool unnamed) {
   commandsDone = 0;
   rows.reset();
-  PGconn* connection = m_connection.get();
   const bool querying = !sql.empty();
-  const int count = static_cast<int>(parameters.values.size());
-  const char* const* values = parameters.values.data();
-  const int* lengths = parameters.lengths.data();
-  const int* formats = parameters.formats.data();
-
   if (around) {
     around[0].reset();
     around[1].reset();
@@ -295,127 +347,18 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
   // unnamed every time.
   Prepared* prepared = querying && !m_pooled && !unnamed ? &preparedFor(sql) : nullptr;
   if (commands.empty() && querying && !around) {
-    PostgresResult result(prepared && prepared->ready
-                              ? PQexecPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0)
-                          : prepared ? nullptr
-                                     : PQexecParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0));
-    if (result && succeeded(result.get())) {
-      rows = std::move(result);
-      return ResultMsg{};
-    }
-    if (result) {
-      const char* sqlstate = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-      // "cached plan must not change result type": the table changed under
-      // the statement (another client made it anew); it is prepared afresh,
-      // at once when no transaction is open (the failure ended none), else
-      // on its next use.
-      if (prepared && sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
-        prepared->ready = false;
-        prepared->name = "corvant_" + std::to_string(++m_nextStatement);
-        if (PQtransactionStatus(connection) == PQTRANS_IDLE) {
-          return run(commands, sql, parameters, rows, commandsDone, action, aroundSql, around, unnamed);
-        }
-      }
-      return failure(action, result.get());
-    }
-    if (!prepared) return failure(action, nullptr);
-    // Not prepared yet: in the pipeline below.
+    if (std::optional<ResultMsg> answer = runAlone(sql, parameters, prepared, rows, action)) return *answer;
   }
-
+  const bool preparing = prepared && !prepared->ready;
+  PGconn* connection = m_connection.get();
   // Several messages, one round trip: libpq's pipeline, one sync at its end.
   if (!PQenterPipelineMode(connection)) return failure(action, nullptr);
-  bool sent = true;
-  for (const PostgresCommand& command : commands) {
-    sent = sent && PQsendQueryParams(connection, command.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-  }
-  auto sendAround = [&] {
-    if (around) sent = sent && PQsendQueryParams(connection, aroundSql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-  };
-  sendAround();
-  const bool preparing = prepared && !prepared->ready;
-  if (preparing) sent = sent && PQsendPrepare(connection, prepared->name.c_str(), sql.c_str(), count, nullptr);
-  if (prepared) {
-    sent = sent && PQsendQueryPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0);
-  } else if (querying) {
-    sent = sent && PQsendQueryParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0);
-  }
-  sendAround();
-  sent = sent && PQpipelineSync(connection);
-  if (!sent) {
+  if (!sendPipeline(commands, sql, parameters, prepared, preparing, around ? &aroundSql : nullptr)) {
     ResultMsg failed = failure(action, nullptr);
     PQexitPipelineMode(connection);
     return failed;
   }
-
-  ResultMsg failed;
-  bool lostOnTheWay = false;
-  // The result of the next message, and the null that ends it.
-  auto next = [&]() -> PostgresResult {
-    PostgresResult result(lostOnTheWay ? nullptr : PQgetResult(connection));
-    if (!result) {
-      lostOnTheWay = true;
-      return result;
-    }
-    if (PQresultStatus(result.get()) != PGRES_PIPELINE_SYNC) {
-      while (PGresult* more = PQgetResult(connection)) PQclear(more);
-    }
-    return result;
-  };
-  auto note = [&](const PostgresResult& result, const std::string& what) {
-    if (!failed.ok()) return;
-    if (!result) {
-      failed = lostFailure(what);
-    } else if (PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED) {
-      failed = failure(what, result.get());
-    }
-  };
-  auto takeAround = [&](PostgresResult& into) {
-    PostgresResult result = next();
-    if (result && succeeded(result.get())) {
-      if (failed.ok()) into = std::move(result);
-    } else {
-      note(result, action);
-    }
-  };
-  for (const PostgresCommand& command : commands) {
-    PostgresResult result = next();
-    if (result && succeeded(result.get())) {
-      if (failed.ok()) ++commandsDone;
-    } else {
-      note(result, command.action);
-    }
-  }
-  if (around) takeAround(around[0]);
-  if (preparing) {
-    PostgresResult result = next();
-    if (result && succeeded(result.get())) {
-      prepared->ready = true;
-    } else {
-      note(result, action);
-    }
-  }
-  if (querying) {
-    PostgresResult result = next();
-    if (prepared && result && PQresultStatus(result.get()) == PGRES_FATAL_ERROR) {
-      const char* sqlstate = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-      // The table changed under the statement: prepared afresh on its next
-      // use (this one fails with the transaction it was in).
-      if (sqlstate && std::strcmp(sqlstate, "0A000") == 0) {
-        prepared->ready = false;
-        prepared->name = "corvant_" + std::to_string(++m_nextStatement);
-      }
-    }
-    if (result && succeeded(result.get())) {
-      if (failed.ok()) rows = std::move(result);
-    } else {
-      note(result, action);
-    }
-  }
-  if (around) takeAround(around[1]);
-  PostgresResult sync = next();
-  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) {
-    if (failed.ok()) failed = lost() ? lostFailure(action) : failure(action, sync.get());
-  }
+  ResultMsg failed = readPipeline(commands, querying, prepared, preparing, rows, commandsDone, action, around);
   PQexitPipelineMode(connection);
   if (!failed.ok()) {
     rows.reset();
@@ -423,6 +366,103 @@ ResultMsg PostgresConnection::run(const std::vector<PostgresCommand>& commands, 
       around[0].reset();
       around[1].reset();
     }
+  }
+  return failed;
+}
+
+std::optional<ResultMsg> PostgresConnection::runAlone(const std::string& sql, const PostgresParameters& parameters,
+                                                      Prepared* prepared, PostgresResult& rows,
+                                                      const std::string& action) {
+  // Not prepared yet: in the pipeline, in the round trip that runs it.
+  if (prepared && !prepared->ready) return std::nullopt;
+  PGconn* connection = m_connection.get();
+  const int count = static_cast<int>(parameters.values.size());
+  const char* const* values = parameters.values.data();
+  const int* lengths = parameters.lengths.data();
+  const int* formats = parameters.formats.data();
+  PostgresResult result(prepared ? PQexecPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0)
+                                 : PQexecParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0));
+  if (result && succeeded(result.get())) {
+    rows = std::move(result);
+    return ResultMsg{};
+  }
+  if (!result) {
+    if (!prepared) return failure(action, nullptr);
+    return std::nullopt;  // no answer to the prepared statement: the pipeline tries it
+  }
+  // "cached plan must not change result type": the table changed under the
+  // statement (another client made it anew); it is prepared afresh, at once
+  // when no transaction is open (the failure ended none), else on its next
+  // use.
+  if (prepared && planChanged(result.get())) {
+    prepareAfresh(*prepared);
+    if (PQtransactionStatus(connection) == PQTRANS_IDLE) return std::nullopt;
+  }
+  return failure(action, result.get());
+}
+
+bool PostgresConnection::sendPipeline(const std::vector<PostgresCommand>& commands, const std::string& sql,
+                                      const PostgresParameters& parameters, const Prepared* prepared, bool preparing,
+                                      const std::string* aroundSql) {
+  PGconn* connection = m_connection.get();
+  const int count = static_cast<int>(parameters.values.size());
+  const char* const* values = parameters.values.data();
+  const int* lengths = parameters.lengths.data();
+  const int* formats = parameters.formats.data();
+  auto sendPlain = [connection](const std::string& text) {
+    return PQsendQueryParams(connection, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+  };
+  bool sent = true;
+  for (const PostgresCommand& command : commands) sent = sent && sendPlain(command.sql);
+  if (aroundSql) sent = sent && sendPlain(*aroundSql);
+  if (preparing) sent = sent && PQsendPrepare(connection, prepared->name.c_str(), sql.c_str(), count, nullptr);
+  if (prepared) {
+    sent = sent && PQsendQueryPrepared(connection, prepared->name.c_str(), count, values, lengths, formats, 0);
+  } else if (!sql.empty()) {
+    sent = sent && PQsendQueryParams(connection, sql.c_str(), count, nullptr, values, lengths, formats, 0);
+  }
+  if (aroundSql) sent = sent && sendPlain(*aroundSql);
+  return sent && PQpipelineSync(connection);
+}
+
+ResultMsg PostgresConnection::readPipeline(const std::vector<PostgresCommand>& commands, bool querying,
+                                           Prepared* prepared, bool preparing, PostgresResult& rows,
+                                           std::size_t& commandsDone, const std::string& action,
+                                           PostgresResult* around) {
+  PipelineAnswers answers(*this, m_connection.get());
+  for (const PostgresCommand& command : commands) {
+    PostgresResult result = answers.next();
+    if (answers.accept(result, command.action)) ++commandsDone;
+  }
+  if (around) {
+    PostgresResult result = answers.next();
+    if (answers.accept(result, action)) around[0] = std::move(result);
+  }
+  if (preparing) {
+    PostgresResult result = answers.next();
+    if (result && succeeded(result.get())) {
+      prepared->ready = true;
+    } else {
+      answers.note(result, action);
+    }
+  }
+  if (querying) {
+    PostgresResult result = answers.next();
+    // The table changed under the statement: prepared afresh on its next
+    // use (this one fails with the transaction it was in).
+    if (prepared && result && PQresultStatus(result.get()) == PGRES_FATAL_ERROR && planChanged(result.get())) {
+      prepareAfresh(*prepared);
+    }
+    if (answers.accept(result, action)) rows = std::move(result);
+  }
+  if (around) {
+    PostgresResult result = answers.next();
+    if (answers.accept(result, action)) around[1] = std::move(result);
+  }
+  ResultMsg failed = answers.takeFailed();
+  PostgresResult sync = answers.next();
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) {
+    if (failed.ok()) failed = lost() ? lostFailure(action) : failure(action, sync.get());
   }
   return failed;
 }

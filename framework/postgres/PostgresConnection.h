@@ -14,6 +14,7 @@
 #define CORVANT_FRAMEWORK_POSTGRES_POSTGRESCONNECTION_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,6 +122,23 @@ class PostgresConnection {
     bool ready = false;  // prepared on the current connection
   };
   Prepared& preparedFor(const std::string& sql);
+  // A new name, to be prepared again on the statement's next use.
+  void prepareAfresh(Prepared& prepared);
+  // The query alone, in a round trip of its own: its answer, or none when
+  // it is to go through the pipeline (not prepared yet, or prepared afresh
+  // outside a transaction).
+  std::optional<ResultMsg> runAlone(const std::string& sql, const PostgresParameters& parameters, Prepared* prepared,
+                                    PostgresResult& rows, const std::string& action);
+  // Sends run()'s messages and the sync that ends them (in pipeline mode);
+  // `aroundSql` null: no statement around the query. Whether all went out.
+  bool sendPipeline(const std::vector<PostgresCommand>& commands, const std::string& sql,
+                    const PostgresParameters& parameters, const Prepared* prepared, bool preparing,
+                    const std::string* aroundSql);
+  // Reads the answers of what sendPipeline() sent, up to the sync: the
+  // first failure, or success.
+  ResultMsg readPipeline(const std::vector<PostgresCommand>& commands, bool querying, Prepared* prepared,
+                         bool preparing, PostgresResult& rows, std::size_t& commandsDone, const std::string& action,
+                         PostgresResult* around);
   ResultMsg connectFailure(const std::string& action) const;
   ResultMsg applySession(int lockTimeoutMs);
   std::string scrubbed(std::string text) const;
