@@ -410,10 +410,17 @@ class ShipDrawing {
                kSketchDimensionColour);
     if (m_draught > 0) {
       const double y = baseY - m_draught * scale;
-      m_svg.line(left - 8, y, right + 8, y, kSketchWaterlineColour, 1.5, " shape-rendering=\"crispEdges\"");
+      // Refused by an error rule: in the error colour with the marker, as in
+      // the profile, whose label names the rules.
+      const bool refused = !failedErrorRules(m_results, *basicDataColumnOf(&Dao::CDesignDraught_1)).empty();
+      const char* colour = refused ? kSketchErrorColour : kSketchWaterlineColour;
+      m_svg.line(left - 8, y, right + 8, y, colour, 1.5, " shape-rendering=\"crispEdges\"");
+      if (refused) {
+        m_svg.raw("<circle cx=\"" + n(left - 8) + "\" cy=\"" + n(y) + "\" r=\"4\" fill=\"" + kSketchErrorColour +
+                  "\" class=\"error-marker\"/>\n");
+      }
       m_svg.arrow(left - 22, baseY, left - 22, y);
-      m_svg.text(left - 26, (baseY + y) / 2 + 5, "T " + shown(m_record, &Dao::CDesignDraught_1), "end",
-                 kSketchWaterlineColour);
+      m_svg.text(left - 26, (baseY + y) / 2 + 5, "T " + shown(m_record, &Dao::CDesignDraught_1), "end", colour);
     } else {
       m_sketch.notDrawn.push_back("design waterline of the section (needs CDesignDraught_1)");
     }

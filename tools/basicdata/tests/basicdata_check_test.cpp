@@ -633,12 +633,25 @@ TEST(ShipSketch, LabelsNeverOverlapForAnyDraughtsEntered) {
   }
 }
 
+// Number of times `part` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 // A waterline that a check error refuses is drawn in the error colour with a
-// marker, and its label names the rule.
+// marker, in the profile and in the midship section, and its label names
+// the rule.
 TEST(ShipSketch, AWaterlineAboveTheDeckIsMarkedWithTheRule) {
   const Sketch ship = drawShip(bulkCarrier({"CDesignDraught_1=25"}), true);
   EXPECT_NE(ship.svg.find(std::string("stroke=\"") + kSketchErrorColour), std::string::npos) << ship.svg;
-  EXPECT_NE(ship.svg.find("class=\"error-marker\""), std::string::npos);
+  // T and T_sc in the profile (design-within-scantling refuses both), T in
+  // the section.
+  EXPECT_EQ(occurrences(ship.svg, "class=\"error-marker\""), 3u) << ship.svg;
+  EXPECT_NE(ship.svg.find(std::string("text-anchor=\"end\" fill=\"") + kSketchErrorColour + "\">T 25 m<"),
+            std::string::npos)
+      << "the section's draught is not in the error colour: " << ship.svg;
   EXPECT_NE(ship.svg.find(std::string("fill=\"") + kSketchErrorColour + "\">T 25 m<"), std::string::npos) << ship.svg;
   EXPECT_NE(ship.svg.find(">\xE2\x9C\x97 draughts-within-depth<"), std::string::npos) << ship.svg;
   EXPECT_NE(ship.svg.find(">\xE2\x9C\x97 design-within-scantling<"), std::string::npos) << ship.svg;
