@@ -16,7 +16,7 @@ struct InstanceDataManager::State {
   // Recursive: a transaction's body calls back into the manager.
   std::recursive_mutex mutex;
   std::unique_ptr<internal::Store> store;  // null while nothing is open
-  int busyTimeoutMs = 10000;
+  int busyTimeoutMs = internal::kDefaultBusyTimeoutMs;
   bool closedAtExit = false;
   internal::RecordPool records;
   int transactionDepth = 0;  // of runInTransaction calls, on the thread holding the lock
@@ -120,7 +120,7 @@ std::string InstanceDataManager::targetRefusal(const std::string& target) {
 
 void InstanceDataManager::setBusyTimeout(int milliseconds) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
-  m_state->busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  m_state->busyTimeoutMs = internal::clampedBusyTimeout(milliseconds);
   if (m_state->store) m_state->store->setBusyTimeout(m_state->busyTimeoutMs);
 }
 

@@ -38,6 +38,11 @@ constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 // The id of a row not stored yet (DAO::kNewRecordId).
 constexpr int kNewRowId = 0;
 
+// How long a store waits for another writer's lock unless told otherwise
+// (Store::setBusyTimeout), and the range it takes: a negative wait is none.
+constexpr int kDefaultBusyTimeoutMs = 10000;
+inline int clampedBusyTimeout(int milliseconds) { return milliseconds < 0 ? 0 : milliseconds; }
+
 // The message of ResultCode::kMisuse when no database is open.
 constexpr const char* kNoDatabaseOpenMessage =
     "no database is open: call InstanceDataManager::instance()->open(path) first";

@@ -198,7 +198,7 @@ ResultMsg PostgresStore::close() {
 std::string PostgresStore::path() const { return m_connection.isOpen() ? m_connection.maskedUri() : std::string(); }
 
 void PostgresStore::setBusyTimeout(int milliseconds) {
-  m_busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  m_busyTimeoutMs = clampedBusyTimeout(milliseconds);
   if (!m_connection.isOpen() || m_connection.lost()) return;  // made by the next connection
   if (serverTransactionOpen()) {
     // A SET inside a transaction would go with its rollback.
@@ -558,56 +558,49 @@ ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {
   return ResultMsg{};
 }
 
-ResultMsg PostgresStore::deleteRows(const std::string& table, const int* id) {
+ResultMsg PostgresStore::useRowsOf(const std::string& table, const int* id, RowsOf& target) {
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
-  const ResolvedTable* resolved = nullptr;
-  bool exists = false;
-  ResultMsg usable = useTable(table, resolved, exists);
-  if (!usable.ok() || !exists) return usable;
-  lockSchemaOf(*resolved);
-  PostgresParameters parameters;
-  std::string idText;
+  ResultMsg usable = useTable(table, target.resolved, target.exists);
+  if (!usable.ok() || !target.exists) return usable;
+  lockSchemaOf(*target.resolved);
   if (id) {
-    idText = std::to_string(*id);
-    parameters.add(idText.c_str(), static_cast<int>(idText.size()), 0);
+    target.idText = std::to_string(*id);
+    target.parameters.add(target.idText.c_str(), static_cast<int>(target.idText.size()), 0);
   }
+  return ResultMsg{};
+}
+
+ResultMsg PostgresStore::deleteRows(const std::string& table, const int* id) {
+  RowsOf target;
+  ResultMsg usable = useRowsOf(table, id, target);
+  if (!usable.ok() || !target.exists) return usable;
   PostgresResult rows;
-  ResultMsg deleted = query(postgres_sql::deleteRows(resolved->qualified, id != nullptr), parameters, rows,
-                            "cannot delete from " + table);
+  ResultMsg deleted = query(postgres_sql::deleteRows(target.resolved->qualified, id != nullptr), target.parameters,
+                            rows, "cannot delete from " + table);
   if (!deleted.ok() && !serverTransactionOpen() && !m_connection.lost()) {
     // The table may have gone since it was seen: then there is nothing to delete.
     m_knownTables.erase(table);
-    ResultMsg checked = resolveTable(table, resolved, exists);
-    if (checked.ok() && !exists) return checked;
+    ResultMsg checked = resolveTable(table, target.resolved, target.exists);
+    if (checked.ok() && !target.exists) return checked;
   }
   return deleted;
 }
 
 ResultMsg PostgresStore::selectRows(const std::string& table, const int* id, const IOrderClause* order,
                                     TableRecord& row, const RowSink& sink) {
-  ResultMsg open = requireOpen();
-  if (!open.ok()) return open;
-  const ResolvedTable* resolved = nullptr;
-  bool exists = false;
-  ResultMsg usable = useTable(table, resolved, exists);
-  if (!usable.ok() || !exists) return usable;
-  lockSchemaOf(*resolved);
-  PostgresParameters parameters;
-  std::string idText;
-  if (id) {
-    idText = std::to_string(*id);
-    parameters.add(idText.c_str(), static_cast<int>(idText.size()), 0);
-  }
+  RowsOf target;
+  ResultMsg usable = useRowsOf(table, id, target);
+  if (!usable.ok() || !target.exists) return usable;
   PostgresResult rows;
-  ResultMsg read = query(postgres_sql::selectRows(resolved->qualified, id != nullptr, order), parameters, rows,
-                         "cannot read " + table);
+  ResultMsg read = query(postgres_sql::selectRows(target.resolved->qualified, id != nullptr, order), target.parameters,
+                         rows, "cannot read " + table);
   if (!read.ok()) {
     if (!serverTransactionOpen() && !m_connection.lost()) {
       // The table may have gone since it was seen: then it has no rows.
       m_knownTables.erase(table);
-      ResultMsg checked = resolveTable(table, resolved, exists);
-      if (checked.ok() && !exists) return checked;
+      ResultMsg checked = resolveTable(table, target.resolved, target.exists);
+      if (checked.ok() && !target.exists) return checked;
     }
     return read;
   }

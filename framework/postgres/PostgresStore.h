@@ -89,6 +89,19 @@ class PostgresStore final : public Store {
                          bool afresh = false);
   // The table resolved and known to exist when it is, else resolved anew.
   ResultMsg useTable(const std::string& table, const ResolvedTable*& resolved, bool& exists);
+  // The start of a statement on the rows of a table (all, or the one with
+  // an id): the table as resolved (`exists` false when it does not exist)
+  // and the id's text, which `parameters` point at.
+  struct RowsOf {
+    const ResolvedTable* resolved = nullptr;
+    bool exists = false;
+    std::string idText;
+    PostgresParameters parameters;
+  };
+  // Fails when nothing is open; else resolves `table` into `target` and,
+  // when it exists, queues its schema's lock and adds `id`, if any, as the
+  // one parameter.
+  ResultMsg useRowsOf(const std::string& table, const int* id, RowsOf& target);
   // Queues the write lock of the table's schema ahead of the next
   // statement, once per transaction (nothing outside one).
   void lockSchemaOf(const ResolvedTable& resolved);
@@ -123,7 +136,7 @@ class PostgresStore final : public Store {
   TransactionDepth m_depth;
   std::vector<Level> m_levels;              // [d - 1]: the level at depth d
   std::vector<PostgresCommand> m_waiting;  // sent ahead of the next query
-  int m_busyTimeoutMs = 10000;
+  int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
   bool m_busyTimeoutChanged = false;
   // The first failure inside the open transaction, which leaves it aborted:
   // what every later statement of it answers, until a savepoint is rolled

@@ -48,7 +48,7 @@ std::string SqliteStore::path() const { return m_connection.path(); }
 std::string SqliteStore::sharedFileSystem() const { return m_connection.sharedFileSystem(); }
 
 void SqliteStore::setBusyTimeout(int milliseconds) {
-  m_busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+  m_busyTimeoutMs = clampedBusyTimeout(milliseconds);
   m_connection.setBusyTimeout(m_busyTimeoutMs);
 }
 
@@ -64,6 +64,13 @@ ResultMsg SqliteStore::requireOpen() {
     return m_connection.open(path, m_busyTimeoutMs, m_createWhenMissing);
   }
   return ResultMsg{};
+}
+
+ResultMsg SqliteStore::failedUnlessMissing(const std::string& table, const ResultMsg& failed) {
+  bool exists = false;
+  ResultMsg checked = tableExists(table, exists);
+  if (!checked.ok()) return checked;
+  return exists ? failed : ResultMsg{};
 }
 
 ResultMsg SqliteStore::runInTransaction(const std::function<ResultMsg()>& body) {
@@ -288,23 +295,15 @@ ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
   if (!open.ok()) return open;
   id = kNewRowId;
   auto saveAction = [&table] { return "cannot save into " + table; };
-  // A statement that cannot be made on a table that does not exist means
-  // no rows; on one that does, a failure.
-  auto failedUnlessMissing = [&](const ResultMsg& failed) {
-    bool exists = false;
-    ResultMsg checked = tableExists(table, exists);
-    if (!checked.ok()) return checked;
-    return exists ? failed : ResultMsg{};
-  };
   sqlite3_int64 stored = 0;
   {
     TableRead& read = tableRead(table, ReadKind::kFirstId);
     sqlite3_stmt* statement = read.statement;
-    if (!statement) return failedUnlessMissing(m_connection.failure(saveAction()));
+    if (!statement) return failedUnlessMissing(table, m_connection.failure(saveAction()));
     SqliteStatementUse use(statement);
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return ResultMsg{};
-    if (rc != SQLITE_ROW) return failedUnlessMissing(m_connection.failure(saveAction()));
+    if (rc != SQLITE_ROW) return failedUnlessMissing(table, m_connection.failure(saveAction()));
     bool isTable = false;
     ResultMsg checked = checkReadsTable(read, table, isTable);
     if (!checked.ok() || !isTable) return checked;
@@ -434,15 +433,6 @@ ResultMsg SqliteStore::selectRows(const std::string& table, const int* id, const
   ResultMsg open = requireOpen();
   if (!open.ok()) return open;
 
-  // A statement that cannot be made, or that fails, on a table that does
-  // not exist means no rows; on one that does, a failure.
-  auto failedUnlessMissing = [&](const ResultMsg& failed) {
-    bool exists = false;
-    ResultMsg checked = tableExists(table, exists);
-    if (!checked.ok()) return checked;
-    return exists ? failed : ResultMsg{};
-  };
-
   // The reads by id are kept per table and ask the schema once per
   // preparation; a read in another order asks it in its own statement.
   TableRead* check = nullptr;
@@ -453,7 +443,7 @@ ResultMsg SqliteStore::selectRows(const std::string& table, const int* id, const
     check = &tableRead(table, id ? ReadKind::kById : ReadKind::kAll);
     statement = check->statement;
   }
-  if (!statement) return failedUnlessMissing(m_connection.failure("cannot read " + table));
+  if (!statement) return failedUnlessMissing(table, m_connection.failure("cannot read " + table));
   ResultMsg result;
   bool stepFailed = false;
   {
@@ -464,7 +454,7 @@ ResultMsg SqliteStore::selectRows(const std::string& table, const int* id, const
     if (!stepFailed) return result;
   }
   // Rows may have been handed out before a failure; the table then exists.
-  return failedUnlessMissing(result);
+  return failedUnlessMissing(table, result);
 }
 
 }  // namespace internal

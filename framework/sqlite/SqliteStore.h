@@ -40,6 +40,9 @@ class SqliteStore final : public Store {
   // no longer may be (SqliteConnection::readsAStaleCopy).
   ResultMsg requireOpen();
   ResultMsg tableExists(const std::string& table, bool& exists);
+  // `failed` for a statement that could not be made, or that failed, on
+  // `table` when the table exists; no failure (no rows) when it does not.
+  ResultMsg failedUnlessMissing(const std::string& table, const ResultMsg& failed);
 
   // The statements that save rows of one shape (table, column names and
   // types): their texts are made once and kept while that shape is saved.
@@ -103,7 +106,7 @@ class SqliteStore final : public Store {
 
   SqliteConnection m_connection;
   TransactionDepth m_depth;
-  int m_busyTimeoutMs = 10000;
+  int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
   bool m_createWhenMissing = true;
   SaveStatements m_save;
   TableReads m_reads;
