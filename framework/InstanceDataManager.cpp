@@ -169,7 +169,7 @@ ResultMsg StoreAccess::notOpen() const {
     return ResultMsg{ResultCode::kMisuse,
                      "no database is open: the process is exiting, and its database was closed at exit"};
   }
-  return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+  return noDatabaseOpen();
 }
 
 }  // namespace internal

@@ -47,6 +47,42 @@ inline int clampedBusyTimeout(int milliseconds) { return milliseconds < 0 ? 0 : 
 constexpr const char* kNoDatabaseOpenMessage =
     "no database is open: call InstanceDataManager::instance()->open(path) first";
 
+// ResultCode::kMisuse with kNoDatabaseOpenMessage: a call that needs an
+// open database when none is.
+inline ResultMsg noDatabaseOpen() { return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage}; }
+
+// ResultCode::kLocked: Store::close() inside a transaction; `target` as
+// Store::path() names it.
+inline ResultMsg closeRefusedInTransaction(const std::string& target) {
+  return ResultMsg{ResultCode::kLocked, "cannot close " + target + " inside a transaction: end the transaction first"};
+}
+
+// The shape of rows a store keeps save statements for: the table and its
+// columns' names and type codes, in order.
+struct RowShape {
+  std::string table;
+  std::vector<std::string> names;
+  std::vector<int> types;
+
+  // Whether `row` has this shape.
+  bool matches(const TableRecord& row) const {
+    if (row.tableName != table || static_cast<std::size_t>(row.columnCount) != names.size()) return false;
+    for (int i = 0; i < row.columnCount; ++i) {
+      if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
+    }
+    return true;
+  }
+};
+
+// Empties the slots of `row` from `first` on (name, type code and value).
+inline void clearSlotsFrom(TableRecord& row, int first) {
+  for (int i = first; i < TableRecord::kMaxColumns; ++i) {
+    row.columnNames[i].clear();
+    row.columnTypes[i] = kColumnNull;
+    row.columnValues[i].clear();
+  }
+}
+
 class Store {
  public:
   virtual ~Store() = default;

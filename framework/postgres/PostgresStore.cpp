@@ -185,8 +185,7 @@ ResultMsg PostgresStore::open(const std::string& uri) {
 ResultMsg PostgresStore::close() {
   if (!m_connection.isOpen()) return ResultMsg{};
   if (m_depth.active()) {
-    return ResultMsg{ResultCode::kLocked, "cannot close " + m_connection.maskedUri() +
-                                              " inside a transaction: end the transaction first"};
+    return closeRefusedInTransaction(m_connection.maskedUri());
   }
   m_connection.close();
   m_knownTables.clear();
@@ -212,8 +211,7 @@ void PostgresStore::setBusyTimeout(int milliseconds) {
 }
 
 ResultMsg PostgresStore::requireOpen() const {
-  if (m_connection.isOpen()) return ResultMsg{};
-  return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+  return m_connection.isOpen() ? ResultMsg{} : noDatabaseOpen();
 }
 
 ResultMsg PostgresStore::query(const std::string& sql, const PostgresParameters& parameters, PostgresResult& rows,
@@ -410,20 +408,9 @@ void PostgresStore::dropLocksFrom(std::size_t level) {
                 m_locks.end());
 }
 
-bool PostgresStore::SaveTexts::matches(const TableRecord& row, const std::string& qualifiedName) const {
-  if (row.tableName != table || qualifiedName != qualified ||
-      static_cast<std::size_t>(row.columnCount) != names.size()) {
-    return false;
-  }
-  for (int i = 0; i < row.columnCount; ++i) {
-    if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
-  }
-  return true;
-}
-
 PostgresStore::SaveTexts& PostgresStore::saveTextsFor(const TableRecord& row, const std::string& qualified,
                                                      bool isNew) {
-  if (!m_save.matches(row, qualified)) {
+  if (qualified != m_save.qualified || !m_save.matches(row)) {
     m_save.table = row.tableName;
     m_save.qualified = qualified;
     m_save.names.assign(row.columnNames, row.columnNames + row.columnCount);
@@ -611,11 +598,7 @@ ResultMsg PostgresStore::selectRows(const std::string& table, const int* id, con
   const int columns = std::min(PQnfields(result), TableRecord::kMaxColumns + 0);
   row.tableName = table;
   for (int i = 0; i < columns; ++i) row.columnNames[i] = PQfname(result, i);
-  for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
-    row.columnNames[i].clear();
-    row.columnTypes[i] = kColumnNull;
-    row.columnValues[i].clear();
-  }
+  clearSlotsFrom(row, columns);
   row.columnCount = columns;
   const int count = PQntuples(result);
   for (int r = 0; r < count; ++r) {

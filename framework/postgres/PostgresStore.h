@@ -121,14 +121,10 @@ class PostgresStore final : public Store {
   };
   // The texts of the statements that save rows of one shape (table, column
   // names and types), made once and kept while that shape is saved.
-  struct SaveTexts {
-    std::string table;
+  struct SaveTexts : RowShape {
     std::string qualified;
-    std::vector<std::string> names;
-    std::vector<int> types;
     std::string create;
     std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
-    bool matches(const TableRecord& row, const std::string& qualifiedName) const;
   };
   SaveTexts& saveTextsFor(const TableRecord& row, const std::string& qualified, bool isNew);
 

@@ -33,8 +33,7 @@ ResultMsg SqliteStore::open(const std::string& path) {
 ResultMsg SqliteStore::close() {
   if (!m_connection.isOpen()) return ResultMsg{};
   if (m_depth.active()) {
-    return ResultMsg{ResultCode::kLocked, "cannot close " + m_connection.path() +
-                                              " inside a transaction: end the transaction first"};
+    return closeRefusedInTransaction(m_connection.path());
   }
   m_save.forgetStatements();
   m_reads.forgetStatements();
@@ -53,7 +52,7 @@ void SqliteStore::setBusyTimeout(int milliseconds) {
 }
 
 ResultMsg SqliteStore::requireOpen() {
-  if (!m_connection.isOpen()) return ResultMsg{ResultCode::kMisuse, kNoDatabaseOpenMessage};
+  if (!m_connection.isOpen()) return noDatabaseOpen();
   if (!m_depth.active() && m_connection.readsAStaleCopy()) {
     // Read as immutable while that held; now another program may change
     // the file, so it is read as any file is.
@@ -110,14 +109,6 @@ ResultMsg SqliteStore::tableExists(const std::string& table, bool& exists) {
     return m_connection.failure("cannot read the schema");
   }
   return ResultMsg{};
-}
-
-bool SqliteStore::SaveStatements::matches(const TableRecord& row) const {
-  if (row.tableName != table || static_cast<std::size_t>(row.columnCount) != names.size()) return false;
-  for (int i = 0; i < row.columnCount; ++i) {
-    if (row.columnTypes[i] != types[i] || row.columnNames[i] != names[i]) return false;
-  }
-  return true;
 }
 
 void SqliteStore::SaveStatements::forgetStatements() {
@@ -412,11 +403,7 @@ ResultMsg SqliteStore::readRowsInto(sqlite3_stmt* statement, TableRead* check, c
           slot = name ? name : "";
         }
       }
-      for (int i = columns; i < TableRecord::kMaxColumns; ++i) {
-        row.columnNames[i].clear();
-        row.columnTypes[i] = kColumnNull;
-        row.columnValues[i].clear();
-      }
+      clearSlotsFrom(row, columns);
       row.columnCount = columns;
     }
     for (int i = 0; i < columns; ++i) readValueText(statement, i, row.columnTypes[i], row.columnValues[i]);

@@ -46,10 +46,7 @@ class SqliteStore final : public Store {
 
   // The statements that save rows of one shape (table, column names and
   // types): their texts are made once and kept while that shape is saved.
-  struct SaveStatements {
-    std::string table;
-    std::vector<std::string> names;
-    std::vector<int> types;
+  struct SaveStatements : RowShape {
     std::string create;     // CREATE TABLE IF NOT EXISTS
     std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
     // The prepared statements of these texts, owned by the connection's
@@ -57,7 +54,6 @@ class SqliteStore final : public Store {
     sqlite3_stmt* createStatement = nullptr;
     sqlite3_stmt* insertStatement[2] = {nullptr, nullptr};
 
-    bool matches(const TableRecord& row) const;
     void forgetStatements();
   };
   SaveStatements& saveStatementsFor(const TableRecord& row, bool isNew);
