@@ -24,8 +24,8 @@ libc.strtod.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
 INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
 
 
-def random_texts(seed, alphabet, count=300, longest=24):
-    rng = random.Random(seed)
+def random_texts(start, alphabet, count=300, longest=24):
+    rng = random.Random(start)
     return [b"".join(rng.choice(alphabet) for _ in range(rng.randrange(longest))) for _ in range(count)]
 
 
