@@ -17,6 +17,7 @@
 #include "tests/test_support/PgBouncer.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/stored_increment.h"
 #include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
@@ -25,6 +26,7 @@ using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
 using CorvantSpace::testing::idm;
+using CorvantSpace::testing::incrementStoredLpp;
 
 namespace {
 
@@ -99,15 +101,7 @@ TEST_P(BehindAPooler, SavesOfManyClientsAndTwoLoginsLoseNothing) {
       if (!idm().open(login.text()).ok()) return 100;
       int failures = 0;
       for (int i = 0; i < kIncrements; ++i) {
-        const ResultMsg done = idm().runInTransaction([] {
-          BasicDataDAO* found = nullptr;
-          ResultMsg read = BasicDataDAO::FindAll(found);
-          std::unique_ptr<BasicDataDAO> record(found);
-          if (!read.ok()) return read;
-          if (!record) return ResultMsg{1, "no row"};
-          record->CLPP_1 += 1;
-          return record->save(0);
-        });
+        const ResultMsg done = incrementStoredLpp();
         if (!done.ok() && failures++ == 0) std::fprintf(stderr, "increment: %s\n", done.msg.c_str());
       }
       idm().close();

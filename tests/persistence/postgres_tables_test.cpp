@@ -19,6 +19,7 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/PgClient.h"
 #include "tests/test_support/PostgresServer.h"
+#include "tests/test_support/stored_increment.h"
 #include "tests/test_support/test_helpers.h"
 
 using namespace CorvantSpace;
@@ -26,6 +27,7 @@ using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
 using CorvantSpace::testing::idm;
+using CorvantSpace::testing::incrementStoredLpp;
 
 namespace {
 
@@ -89,15 +91,7 @@ TEST_F(PostgresTables, TwoLoginsWithDifferentSearchPathsLoseNoUpdate) {
       int failures = 0;
       if (!idm().open(login.text()).ok()) _exit(100);
       for (int i = 0; i < kIncrements; ++i) {
-        const ResultMsg done = idm().runInTransaction([] {
-          BasicDataDAO* found = nullptr;
-          ResultMsg read = BasicDataDAO::FindAll(found);
-          std::unique_ptr<BasicDataDAO> record(found);
-          if (!read.ok()) return read;
-          if (!record) return ResultMsg{1, "no row"};
-          record->CLPP_1 += 1;
-          return record->save(0);
-        });
+        const ResultMsg done = incrementStoredLpp();
         if (!done.ok()) ++failures;
       }
       idm().close();
