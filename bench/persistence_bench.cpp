@@ -197,7 +197,7 @@ struct Databases {
   }
   ~Databases() {
     rawClose(raw);
-    InstanceDataManager::instance()->close();
+    (void)InstanceDataManager::instance()->close();  // at the process's end, outside any transaction
   }
 };
 

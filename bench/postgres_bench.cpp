@@ -205,12 +205,9 @@ struct Servers {
     ResultMsg saved = record.save(0);
     if (!saved.ok()) throw std::runtime_error(saved.msg);
     storedId = record.id;
-    if (previous.empty()) {
-      InstanceDataManager::instance()->close();
-    } else {
-      ResultMsg back = InstanceDataManager::instance()->open(previous);
-      if (!back.ok()) throw std::runtime_error(back.msg);
-    }
+    ResultMsg back = previous.empty() ? InstanceDataManager::instance()->close()
+                                      : InstanceDataManager::instance()->open(previous);
+    if (!back.ok()) throw std::runtime_error(back.msg);
 
     raw = std::make_unique<RawPostgres>(server.uri("raw").text());
     rawRecord.id = 1;
@@ -241,11 +238,14 @@ class OnServer {
     ResultMsg opened = InstanceDataManager::instance()->open(servers().frameworkUri);
     if (!opened.ok()) state.SkipWithError(opened.msg.c_str());
   }
+  // The benchmarks after this one measure the manager as it was: when it
+  // cannot be given back, none of them may run on.
   ~OnServer() {
-    if (m_previous.empty()) {
-      InstanceDataManager::instance()->close();
-    } else {
-      InstanceDataManager::instance()->open(m_previous);
+    ResultMsg back = m_previous.empty() ? InstanceDataManager::instance()->close()
+                                        : InstanceDataManager::instance()->open(m_previous);
+    if (!back.ok()) {
+      std::fprintf(stderr, "postgres_bench: %s\n", back.msg.c_str());
+      std::abort();
     }
   }
 

@@ -29,15 +29,15 @@ struct Refusal {
 // Records `code` and `message` as this thread's last failure and answers
 // `code`. Never throws: when the message cannot be kept, corvant_last_error
 // says that memory ran out.
-std::int32_t recordFailure(std::int32_t code, const char* message) noexcept;
-std::int32_t recordFailure(std::int32_t code, const std::string& message) noexcept;
+[[nodiscard]] std::int32_t recordFailure(std::int32_t code, const char* message) noexcept;
+[[nodiscard]] std::int32_t recordFailure(std::int32_t code, const std::string& message) noexcept;
 // Records a framework result that failed and answers its code; answers 0
 // for one that succeeded, recording nothing.
-std::int32_t recordResult(const ResultMsg& result) noexcept;
+[[nodiscard]] std::int32_t recordResult(const ResultMsg& result) noexcept;
 // Records the exception in flight (called from a catch block): a Refusal as
 // it is, std::bad_alloc as ResultCode::kNoMemory, anything else as
 // ResultCode::kError with its text.
-std::int32_t recordCurrentException(const char* function) noexcept;
+[[nodiscard]] std::int32_t recordCurrentException(const char* function) noexcept;
 
 // Runs `body(function)` (which answers a code) and answers its code, or the
 // code of whatever it threw. `function` is the C function's name, for
@@ -58,7 +58,9 @@ Value guardValue(const char* function, Value onFailure, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)(function);
   } catch (...) {
-    recordCurrentException(function);
+    // The code stays for corvant_last_error; a function that answers a value
+    // answers `onFailure` instead of it.
+    (void)recordCurrentException(function);
     return onFailure;
   }
 }

@@ -21,7 +21,8 @@ namespace {
 
 int failed(const ResultMsg& result) {
   std::fprintf(stderr, "basic_data_example: %s\n", result.msg.c_str());
-  InstanceDataManager::instance()->close();
+  // No transaction is open here, and a close outside one is never refused.
+  (void)InstanceDataManager::instance()->close();
   return 1;
 }
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   if (!read.ok()) return failed(read);
   if (!owned) {
     std::fprintf(stderr, "basic_data_example: nothing stored in %s\n", path);
-    InstanceDataManager::instance()->close();
+    (void)InstanceDataManager::instance()->close();  // outside a transaction: never refused
     return 1;
   }
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
                                            : StringHelper::doubleTostring(owned.get()->*column.realMember);
     std::printf("  %-32s %s\n", column.name, value.c_str());
   }
-  InstanceDataManager::instance()->close();
+  ResultMsg closed = InstanceDataManager::instance()->close();
+  if (!closed.ok()) return failed(closed);
   return 0;
 }

@@ -42,7 +42,7 @@ class CORVANT_PERSISTENCE_API Mapper {
  public:
   Mapper();
   // Writes `dao` into `record`; 0 on success, non-zero when it cannot.
-  virtual int daoToRecord(TableRecord& record, DAO* dao) = 0;
+  [[nodiscard]] virtual int daoToRecord(TableRecord& record, DAO* dao) = 0;
   // A new heap record, owned by the caller, read from `record`.
   virtual DAO* recordToDAO(TableRecord& record) = 0;
   virtual ~Mapper();

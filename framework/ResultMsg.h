@@ -14,7 +14,7 @@ namespace CorvantSpace {
 // 8 read-only, 11 damaged file, 13 full, 14 cannot open or connect, 21 no database open,
 // 23 not authorised, 26 not a database, 1 any other error) and `msg` says,
 // in words a user can act on, what failed and on which file or server.
-struct ResultMsg {
+struct [[nodiscard]] ResultMsg {
   std::int32_t code = 0;
   std::string msg;
 

@@ -39,7 +39,7 @@ class StoreAccess {
   // The id of the first row of `table` by ascending id (kNewRowId: none),
   // as a read of every row inside the open transaction found it, until a
   // write to the table or the end of the transaction. False when unknown.
-  bool knownFirstRowId(const std::string& table, int& id) const;
+  [[nodiscard]] bool knownFirstRowId(const std::string& table, int& id) const;
   void noteFirstRowId(const std::string& table, int id);
   void forgetFirstRowId();
 

@@ -35,7 +35,7 @@ void assignRealText(std::string& text, double value);
 // most 15 digits with an optional point between digits, as writeRealText
 // and the mappers write engineering values, take a quick exact path; the
 // others go to std::from_chars itself.
-bool readRealText(const char* first, const char* last, double& value);
+[[nodiscard]] bool readRealText(const char* first, const char* last, double& value);
 
 // The quick path of writeRealText alone: the same bytes when `value` has a
 // text of at most 22 decimals whose digits stay below 2^50 (every value

@@ -24,6 +24,7 @@ using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 
 namespace {
@@ -37,7 +38,7 @@ class PostgresStore : public ::testing::Test {
  protected:
   void TearDown() override {
     idm().setBusyTimeout(10000);
-    idm().close();
+    closeDatabase();
   }
 
   static ResultMsg saveLength(double length) {
@@ -224,11 +225,11 @@ TEST_F(PostgresStore, ProjectsInSchemasOfOneDatabaseDoNotWaitForEachOther) {
   ASSERT_TRUE(idm().open(inSchema("project_a")).ok());
   ResultMsg r = saveLength(10);
   EXPECT_EQ(r.code, ResultCode::kBusy) << "project_a's writer does not wait: " << r.msg;
-  idm().close();
+  closeDatabase();
   ASSERT_TRUE(idm().open(inSchema("project_b")).ok());
   r = saveLength(20);
   EXPECT_TRUE(r.ok()) << "project_b waits for project_a's writer: " << r.msg;
-  idm().close();
+  closeDatabase();
   ASSERT_EQ(other.exec("COMMIT"), "");
   idm().setBusyTimeout(10000);
   EXPECT_EQ(admin.scalar("SELECT \"CLPP_1\" FROM project_b.\"T_BasicData_1\""), "20");
@@ -340,7 +341,7 @@ TEST_F(PostgresStore, ATlsOnlyServerIsReachedOverTls) {
   ASSERT_TRUE(saveLength(180.5).ok());
   EXPECT_EQ(storedLength(), 180.5);
   EXPECT_EQ(server.psqlValue(db, "SELECT \"CLPP_1\" FROM \"T_BasicData_1\""), "180.5");
-  idm().close();
+  closeDatabase();
 
   PostgresUri plain = server.uri(db);
   plain.parameters.clear();

@@ -42,7 +42,7 @@ FileSystemKind fileSystemOf(const std::string& path);
 
 // The size in bytes of the file at `path` (UTF-8); false when there is no
 // such file or it cannot be examined.
-bool fileSizeOf(const std::string& path, std::uint64_t& size);
+[[nodiscard]] bool fileSizeOf(const std::string& path, std::uint64_t& size);
 
 // Whether this process may make files in the folder of `path` (false on a
 // read-only file system or without write permission). POSIX: faccessat
@@ -74,7 +74,7 @@ FileKindAnswer fileKindOf(const std::string& path);
 // Reads up to `size` bytes of the regular file at `path` (UTF-8) from
 // `offset` into `bytes` (fewer at its end); false when it cannot be opened
 // or read. Opens without blocking and reads nothing but a regular file.
-bool readFileBytes(const std::string& path, std::uint64_t offset, std::size_t size, std::string& bytes);
+[[nodiscard]] bool readFileBytes(const std::string& path, std::uint64_t offset, std::size_t size, std::string& bytes);
 
 // The folder part of `path`: "." for a bare name, the root for a name in
 // the root. POSIX: up to the last '/'; Windows: the last '\\' or '/', a

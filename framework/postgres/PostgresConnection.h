@@ -131,7 +131,7 @@ class PostgresConnection {
                                     PostgresResult& rows, const std::string& action);
   // Sends run()'s messages and the sync that ends them (in pipeline mode);
   // `aroundSql` null: no statement around the query. Whether all went out.
-  bool sendPipeline(const std::vector<PostgresCommand>& commands, const std::string& sql,
+  [[nodiscard]] bool sendPipeline(const std::vector<PostgresCommand>& commands, const std::string& sql,
                     const PostgresParameters& parameters, const Prepared* prepared, bool preparing,
                     const std::string* aroundSql);
   // Reads the answers of what sendPipeline() sent, up to the sync: the

@@ -17,7 +17,7 @@ namespace internal {
 // of a number column as NULL, a blob slot's bytes as a blob). Answers the
 // SQLite result of the bind. A text or blob is bound where it lies, without
 // a copy: `text` must stay as it is until the statement's use ends.
-int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::string& text);
+[[nodiscard]] int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::string& text);
 
 // The value of one result column as a TableRecord slot: its type code and
 // its text (integers in plain decimal, reals as writeRealText writes them).

@@ -47,10 +47,10 @@ ClockReading readClock();
 // Breaks `seconds` down into local time in `out`, which belongs to the
 // caller (localtime_r, _localtime64_s); false when the platform cannot
 // (Windows: before 1970 or after the year 3000).
-bool toLocalTime(std::int64_t seconds, std::tm& out);
+[[nodiscard]] bool toLocalTime(std::int64_t seconds, std::tm& out);
 // Turns a broken-down local time back into calendar seconds (mktime,
 // _mktime64), normalising `local`; false when the platform cannot.
-bool fromLocalTime(std::tm& local, std::int64_t& seconds);
+[[nodiscard]] bool fromLocalTime(std::tm& local, std::int64_t& seconds);
 
 // ---- Identifiers ----------------------------------------------------------
 
@@ -64,7 +64,7 @@ struct GuidFields {
   std::uint16_t data3;
   std::uint8_t data4[8];
 };
-bool newGuid(GuidFields& out);
+[[nodiscard]] bool newGuid(GuidFields& out);
 
 // ---- File status ----------------------------------------------------------
 
@@ -73,7 +73,7 @@ bool newGuid(GuidFields& out);
 // false when the status call fails.
 constexpr unsigned kDirectoryBit = 0x4000;
 constexpr unsigned kRegularFileBit = 0x8000;
-bool fileTypeBits(const char* path, unsigned& typeBits);
+[[nodiscard]] bool fileTypeBits(const char* path, unsigned& typeBits);
 // fileTypeBits of a path in UTF-8 (the C interface's paths). Windows: the
 // path converted to UTF-16 for _wstat64i32; elsewhere paths are bytes, and
 // this is fileTypeBits.

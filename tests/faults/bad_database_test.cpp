@@ -24,7 +24,7 @@ void makeGoodDatabase(const std::string& path) {
   BasicDataDAO d;
   stampValues(d, 1);
   ASSERT_TRUE(d.save(0).ok());
-  idm().close();
+  closeDatabase();
   RawDb raw(path);
   ASSERT_EQ(raw.exec("PRAGMA journal_mode=DELETE; CREATE TABLE filler(x); "
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400) "
@@ -48,7 +48,7 @@ Attempt attempt(const std::string& path) {
   BasicDataDAO d;
   stampValues(d, 7);
   a.saved = d.save(0);
-  idm().close();
+  closeDatabase();
   return a;
 }
 
@@ -63,10 +63,10 @@ void expectReportedOrOk(const ResultMsg& r, const std::string& path, const char*
 class BadDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
-    idm().close();
+    closeDatabase();
     path = dir.file("ship.db");
   }
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
 
   // The file made of `bytes` alone (no -wal or -shm beside it), opened,
   // read and saved: each step succeeds or answers a message naming the file.
@@ -134,14 +134,14 @@ TEST_F(BadDatabase, ReadingNeverChangesTheFile) {
       ASSERT_NE(found, nullptr);
       EXPECT_EQ(found->CLPP_1, 88.5);
     }
-    idm().close();
+    closeDatabase();
     EXPECT_EQ(readFileBytes(file), before) << file;
   }
   ASSERT_TRUE(idm().open(dir.file("empty.db")).ok());
   BasicDataDAO d;
   stampValues(d, 3);
   ASSERT_TRUE(d.save(0).ok());
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(RawDb(dir.file("empty.db")).scalar("PRAGMA journal_mode"), "wal");
 }
 

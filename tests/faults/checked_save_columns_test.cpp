@@ -84,7 +84,8 @@ TEST(CheckedSave, AValueTheColumnDoesNotKeepIsRefused) {
     one.type = c.type;
     one.value = c.value;
     const CorvantSpace::ResultMsg saved = one.save(0);
-    idm.close();
+    const CorvantSpace::ResultMsg closed = idm.close();
+    EXPECT_TRUE(closed.ok()) << closed.msg;
     SqliteClient other(path, SqliteClient::Open::kExisting);
     if (!c.refusal) {
       EXPECT_TRUE(saved.ok()) << saved.msg;

@@ -68,7 +68,7 @@ TEST_P(UnfaithfulStore, ASaveIsBelievedOnlyWhenTheStoreShowsIt) {
   stampValues(d, 2);
   d.CLPP_1 = c.length;
   const ResultMsg saved = d.save(0);
-  idm().close();
+  closeDatabase();
 
   const ChildRun after = runChild("sqlite3", {path, "SELECT * FROM T_BasicData_1"}, ChildOptions{});
   if (c.expected.empty()) {

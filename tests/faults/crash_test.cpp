@@ -74,7 +74,7 @@ TEST(Crash, KilledFirstSaveLeavesNoRowOrOneWholeRow) {
   std::uniform_int_distribution<long> delay(0, 1500);
   int noFile = 0, noTable = 0, emptyTable = 0, oneRow = 0;
   for (int iteration = 0; iteration < kIterations; ++iteration) {
-    idm().close();
+    closeDatabase();
     removeDatabase(path);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

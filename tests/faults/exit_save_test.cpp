@@ -99,7 +99,7 @@ Reported parse(const std::string& text) {
 TEST(ExitSave, SaveFromAGlobalDestructorEndsNormally) {
   CorvantSpace::testing::TempDir dir;
   const std::string path = dir.file("ship.db");
-  idm().close();
+  closeDatabase();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   std::fflush(nullptr);
@@ -139,7 +139,7 @@ TEST(ExitSave, DetachedThreadSavingAtExitEndsNormally) {
   int stamp = 1;
   int stored = 0;  // the stamp of the stored row; 0 while there is none
   for (int round = 0; round < 20; ++round) {
-    idm().close();
+    closeDatabase();
     const int first = stamp;
     const long delayUs = static_cast<long>(random() % 20000);
     int fds[2];

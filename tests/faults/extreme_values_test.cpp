@@ -64,7 +64,7 @@ TEST(SpecialValues, SavedAndReadBackThroughTheFile) {
     EXPECT_EQ(RawDb(path).scalar("SELECT typeof(CLPP_1) FROM T_BasicData_1"), c.stored);
     EXPECT_EQ(RawDb(path).scalar("SELECT count(*) FROM T_BasicData_1"), "1");
   }
-  idm().close();
+  closeDatabase();
 }
 
 }  // namespace

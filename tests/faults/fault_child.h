@@ -58,7 +58,7 @@ struct ChildOutcome {
 };
 inline ChildOutcome runInChild(const std::function<void(ChildReport&)>& body) {
   ChildOutcome outcome;
-  idm().close();  // a connection must not cross fork()
+  closeDatabase();  // a connection must not cross fork()
   int fds[2];
   if (pipe(fds) != 0) {
     ADD_FAILURE() << "pipe failed";

@@ -45,7 +45,7 @@ inline void saveStampedRowAndClose(const std::string& path, int stamp = 1) {
   BasicDataDAO first;
   stampValues(first, stamp);
   ASSERT_TRUE(first.save(0).ok());
-  idm().close();
+  closeDatabase();
 }
 
 // Checks the file at `path` from outside (raw client) and through the

@@ -36,7 +36,7 @@ constexpr int kBusyTimeoutMs = 300;
 class OtherProgram {
  public:
   OtherProgram(const std::string& path, const std::string& startSql, const std::string& finishSql) {
-    idm().close();  // no connection crosses fork()
+    closeDatabase();  // no connection crosses fork()
     int toChild[2];
     int fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -125,7 +125,7 @@ struct LockCase {
 class AnotherProgramsWrite : public ::testing::TestWithParam<LockCase> {
  protected:
   void TearDown() override {
-    idm().close();
+    closeDatabase();
     idm().setBusyTimeout(10000);
   }
 };
@@ -160,7 +160,7 @@ TEST_P(AnotherProgramsWrite, IsWaitedForThenAnsweredBusyAndNeverReadPast) {
         << opened.msg;
     EXPECT_NE(opened.msg.find(path), std::string::npos) << opened.msg;
   }
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(fileSha256(path), before) << "the file changed while another program wrote it";
   if (c.crash) {
     other.kill();
@@ -169,7 +169,7 @@ TEST_P(AnotherProgramsWrite, IsWaitedForThenAnsweredBusyAndNeverReadPast) {
   }
   ASSERT_TRUE(idm().open(path).ok());
   EXPECT_EQ(storedStamp(), c.stampAfter);
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(RawDb(path).scalar("PRAGMA integrity_check"), "ok");
 }
 
@@ -218,7 +218,7 @@ TEST(FileStates, AKilledWritersJournalInAReadOnlyProjectIsRefusedNotReadPast) {
                      opened.msg.find(path) != std::string::npos,
                  "the message does not say what to do: " + opened.msg);
     if (opened.ok()) report.check(storedStamp() == 1, "the unfinished write's values were shown");
-    idm().close();
+    closeDatabase();
   });
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
@@ -227,7 +227,7 @@ TEST(FileStates, AKilledWritersJournalInAReadOnlyProjectIsRefusedNotReadPast) {
   // Someone who may write the folder recovers it: the write never happened.
   ASSERT_TRUE(idm().open(path).ok());
   EXPECT_EQ(storedStamp(), 1);
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(fileSha256(path + "-journal"), "<missing>");
 }
 
@@ -326,7 +326,7 @@ TEST(FileStates, AFileThatIsNotADatabaseStaysAsItWasWhateverLiesBesideIt) {
     const ResultMsg opened = idm().open(path);
     EXPECT_EQ(opened.code, ResultCode::kNotADatabase) << opened.msg;
     EXPECT_EQ(opened.msg, "file is not a database: " + path);
-    idm().close();
+    closeDatabase();
     EXPECT_EQ(fileSha256(path), before);
     EXPECT_EQ(fileSha256(path + c.suffix), besideBefore);
     EXPECT_EQ(fileSha256(path + "-shm"), "<missing>");
@@ -352,7 +352,7 @@ TEST(FileStates, ReadingAndRefusedWritesChangeNoFile) {
   const std::string log = fileSha256(path + "-wal");
   ASSERT_TRUE(idm().open(path).ok());
   EXPECT_EQ(storedStamp(), 2);
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(fileSha256(path), file) << "reading copied the log into the file";
   EXPECT_EQ(fileSha256(path + "-wal"), log) << "reading changed or deleted the log";
 
@@ -365,7 +365,7 @@ TEST(FileStates, ReadingAndRefusedWritesChangeNoFile) {
     return ResultMsg{ResultCode::kError, "refused by the caller"};
   });
   EXPECT_EQ(refused.msg, "refused by the caller");
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(fileSha256(rollback), rollbackBefore);
   EXPECT_EQ(RawDb(rollback).scalar("PRAGMA journal_mode"), "delete");
   for (const char* side : {"-wal", "-shm", "-journal"}) EXPECT_EQ(fileSha256(rollback + side), "<missing>") << side;
@@ -396,7 +396,7 @@ TEST(FileStates, AnArchivedProjectIsReadAsImmutableOnlyWhileItIsOne) {
     const ResultMsg saved = d.save(0);
     report.check(saved.ok(), "once the folder can be written the save still fails: " + saved.msg);
     report.check(storedStamp() == 2, "the save is not read back");
-    idm().close();
+    closeDatabase();
   });
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
@@ -429,7 +429,7 @@ TEST(FileStates, ADamagedTableIsNeverWrittenInto) {
   BasicDataDAO d;
   stampValues(d, 2);
   const ResultMsg saved = d.save(0);
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(saved.code, ResultCode::kCorrupt) << saved.msg;
   EXPECT_NE(saved.msg.find("cannot save into T_BasicData_1: the file is damaged: SQLite's check of the table found"),
             std::string::npos)
@@ -440,7 +440,7 @@ TEST(FileStates, ADamagedTableIsNeverWrittenInto) {
   BasicDataDAO* found = nullptr;
   const ResultMsg read = BasicDataDAO::FindAll(found);
   delete found;
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(read.code, ResultCode::kCorrupt) << read.msg;
   EXPECT_NE(read.msg.find("cannot read T_BasicData_1: the file is damaged: SQLite's check of the table found"),
             std::string::npos)

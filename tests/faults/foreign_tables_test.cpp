@@ -42,8 +42,8 @@ const Change kChanges[] = {
 
 class ForeignTables : public ::testing::TestWithParam<Change> {
  protected:
-  void SetUp() override { idm().close(); }
-  void TearDown() override { idm().close(); }
+  void SetUp() override { closeDatabase(); }
+  void TearDown() override { closeDatabase(); }
 };
 
 TEST_P(ForeignTables, ASaveRewritesTheOneRowAndIsFound) {
@@ -84,7 +84,7 @@ TEST_P(ForeignTables, ASaveRewritesTheOneRowAndIsFound) {
   std::unique_ptr<BasicDataDAO> ownedById(byId);
   ASSERT_NE(byId, nullptr) << r.msg;
   EXPECT_EQ(stampOf(*byId), 3);
-  idm().close();
+  closeDatabase();
 
   RawDb raw(path);
   EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_master WHERE type='table' AND name LIKE 't_basicdata_1'"), "1")

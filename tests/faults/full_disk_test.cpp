@@ -61,7 +61,7 @@ void saveOnFullDisk(const std::string& path, ChildReport& report, const std::fun
   makeRoom();
   saveStamp(3, report, "the save after room was made");
   report.check(storedStamp() == 3, "the save after room was made is not read back");
-  idm().close();
+  closeDatabase();
   RawDb raw(path);
   report.check(raw.scalar("PRAGMA integrity_check") == "ok", "integrity_check fails after the full disk");
   report.check(raw.scalar("SELECT count(*) FROM T_BasicData_1") == "1", "the table does not hold one row");
@@ -104,7 +104,7 @@ TEST(FullDisk, FileSizeLimitFailsTheSaveAndKeepsTheRow) {
     if (!saveStamp(1, report, "the first save")) return;
     // Closing checkpoints and removes the write-ahead log: the next commit
     // has to grow a fresh one from nothing.
-    idm().close();
+    closeDatabase();
     if (!report.check(idm().open(path).ok(), "reopen")) return;
     report.check(storedStamp() == 1, "the first save is not read back");
 
@@ -144,7 +144,7 @@ TEST(FullDisk, FullTmpfsFailsTheSaveAndKeepsTheRow) {
     const std::string path = mountPoint + "/ship.db";
     if (!report.check(idm().open(path).ok(), "open")) return;
     if (!saveStamp(1, report, "the first save")) return;
-    idm().close();
+    closeDatabase();
     if (!report.check(idm().open(path).ok(), "reopen")) return;
     report.check(storedStamp() == 1, "the first save is not read back");
 

@@ -19,14 +19,14 @@ namespace {
 class MovedFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    idm().close();
+    closeDatabase();
     path = dir.file("ship.db");
     ASSERT_TRUE(idm().open(path).ok());
     BasicDataDAO d;
     stampValues(d, 1);
     ASSERT_TRUE(d.save(0).ok());
   }
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
   CorvantSpace::testing::TempDir dir;
   std::string path;
 };
@@ -45,7 +45,7 @@ TEST_F(MovedFile, SaveAfterTheFileWasDeletedRenamedOrReplacedFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    idm().close();
+    closeDatabase();
     unlink(dir.file("elsewhere.db").c_str());
     unlink(path.c_str());
     SetUp();
@@ -56,7 +56,7 @@ TEST_F(MovedFile, SaveAfterTheFileWasDeletedRenamedOrReplacedFails) {
     EXPECT_EQ(saved.code, kReadOnly) << saved.msg;
     EXPECT_NE(saved.msg.find("deleted, renamed or moved"), std::string::npos) << saved.msg;
     EXPECT_NE(saved.msg.find(path), std::string::npos) << saved.msg;
-    idm().close();
+    closeDatabase();
   }
 }
 

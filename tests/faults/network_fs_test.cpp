@@ -128,7 +128,7 @@ class BindfsMount {
  private:
   void unmount() {
     if (!m_mounted && m_problem.empty()) return;
-    idm().close();
+    closeDatabase();
     if (run({"fusermount3", "-u", m_point}) != 0 && run({"fusermount", "-u", m_point}) != 0) {
       run({"umount", "-l", m_point});
     }
@@ -142,14 +142,14 @@ class BindfsMount {
 class NetworkFileSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    idm().close();
+    closeDatabase();
     ASSERT_EQ(mkdir(source.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(point.c_str(), 0755), 0);
     mount.reset(new BindfsMount(source, point));
     if (!mount->problem().empty()) GTEST_SKIP() << mount->problem();
   }
   void TearDown() override {
-    idm().close();
+    closeDatabase();
     idm().setBusyTimeout(10000);
     mount.reset();
   }
@@ -175,7 +175,7 @@ TEST_F(NetworkFileSystem, ANewProjectUsesTheRollbackJournal) {
   // No log and no shared-memory index beside it while it is open.
   EXPECT_NE(access((source + "/ship.db-wal").c_str(), F_OK), 0);
   EXPECT_NE(access((source + "/ship.db-shm").c_str(), F_OK), 0);
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(RawDb(source + "/ship.db").scalar("PRAGMA journal_mode"), "delete");
   EXPECT_EQ(inspect(point + "/ship.db").stamp, 2);
   // The same file on the local disk is just a file there: WAL, NORMAL,
@@ -187,7 +187,7 @@ TEST_F(NetworkFileSystem, ANewProjectUsesTheRollbackJournal) {
   stampValues(d, 3);
   ASSERT_TRUE(d.save(0).ok());
   EXPECT_EQ(librarySynchronous(), "1") << "synchronous=NORMAL";
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(RawDb(source + "/ship.db").scalar("PRAGMA journal_mode"), "wal");
 }
 
@@ -197,7 +197,7 @@ TEST_F(NetworkFileSystem, AFileInWalModeIsConvertedWhenItIsTheOnlyUser) {
   BasicDataDAO d;
   stampValues(d, 5);
   ASSERT_TRUE(d.save(0).ok());
-  idm().close();
+  closeDatabase();
   ASSERT_EQ(RawDb(local).scalar("PRAGMA journal_mode"), "wal");
 
   ResultMsg opened = openWatched(point + "/ship.db");
@@ -208,7 +208,7 @@ TEST_F(NetworkFileSystem, AFileInWalModeIsConvertedWhenItIsTheOnlyUser) {
   std::unique_ptr<BasicDataDAO> owned(found);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(stampOf(*found), 5);
-  idm().close();
+  closeDatabase();
   EXPECT_EQ(RawDb(local).scalar("PRAGMA journal_mode"), "delete");
 }
 
@@ -218,7 +218,7 @@ TEST_F(NetworkFileSystem, AFileInWalModeThatAnotherProgramIsReadingIsRefused) {
   BasicDataDAO d;
   stampValues(d, 6);
   ASSERT_TRUE(d.save(0).ok());
-  idm().close();
+  closeDatabase();
 
   // Another program reading the file in WAL mode, through the same share
   // (locks taken on the disk underneath would not be seen through FUSE,

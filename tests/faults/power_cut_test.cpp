@@ -161,11 +161,11 @@ Figures runPowerCuts(PowerCutVfs& vfs, bool full, long cuts, std::uint64_t start
       for (long i = 0; i < before && saveOne(); ++i) {
       }
       vfs.cutAtOperation(1 + static_cast<long>(random() % 10));
-      idm().close();
+      closeDatabase();
       if (!vfs.powerIsDown()) vfs.cutNow();  // close ended before the cut point
     }
     const long syncsAtCut = vfs.syncs();
-    idm().close();  // the connection dies with the power
+    closeDatabase();  // the connection dies with the power
     const PowerCutVfs::Outcome outcome = vfs.powerOn(random);
     figures.pending.lost += outcome.lost;
     figures.pending.done += outcome.done;
@@ -215,7 +215,7 @@ Figures runPowerCuts(PowerCutVfs& vfs, bool full, long cuts, std::uint64_t start
     if (inFlight && stamp == inFlight) ++figures.foundInFlight;
     durable = stamp;
   }
-  idm().close();
+  closeDatabase();
   figures.syncs = vfs.syncs() - syncsAtStart;
   if (full) {
     EXPECT_GT(vfs.synchronousPragmasAnswered(), pragmasBefore) << "the library set no synchronous mode";

@@ -47,7 +47,7 @@ void tryToSave(const std::string& path, const Unprivileged& who, ChildReport& re
   r = BasicDataDAO::FindAll(found);
   owned.reset(found);
   report.check(r.ok() && found && stampOf(*found) == 1, "after the refused save the row changed: " + r.msg);
-  idm().close();
+  closeDatabase();
 }
 
 // tryToSave in a child process, its notes printed.

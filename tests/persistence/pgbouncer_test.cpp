@@ -25,6 +25,7 @@ using CorvantSpace::testing::PgBouncer;
 using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 using CorvantSpace::testing::incrementStoredLpp;
 
@@ -46,8 +47,8 @@ int waitFor(pid_t child) {
 
 class BehindAPooler : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { idm().close(); }  // a connection must not cross fork()
-  void TearDown() override { idm().close(); }
+  void SetUp() override { closeDatabase(); }  // a connection must not cross fork()
+  void TearDown() override { closeDatabase(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, BehindAPooler, ::testing::Values("session", "transaction"),
@@ -81,7 +82,7 @@ TEST_P(BehindAPooler, SavesOfManyClientsAndTwoLoginsLoseNothing) {
       BasicDataDAO* found = nullptr;
       const ResultMsg read = BasicDataDAO::FindAll(found);
       std::unique_ptr<BasicDataDAO> owned(found);
-      idm().close();
+      closeDatabase();
       return saved.ok() && read.ok() && owned && owned->CLPP_1 == i ? 0 : 11;
     }));
     ASSERT_EQ(status, 0) << "client " << i;
@@ -104,7 +105,7 @@ TEST_P(BehindAPooler, SavesOfManyClientsAndTwoLoginsLoseNothing) {
         const ResultMsg done = incrementStoredLpp();
         if (!done.ok() && failures++ == 0) std::fprintf(stderr, "increment: %s\n", done.msg.c_str());
       }
-      idm().close();
+      closeDatabase();
       return failures > 99 ? 99 : failures;
     }));
   }

@@ -30,6 +30,7 @@ using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
 using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 
 namespace {
@@ -51,7 +52,7 @@ int storedStamp() {
 
 class PostgresStore : public ::testing::Test {
  protected:
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
 };
 
 }  // namespace
@@ -99,7 +100,7 @@ TEST_F(PostgresStore, OverTlsWithTheCertificateChecked) {
   EXPECT_EQ(server.psqlValue("ship", "SELECT count(*) FROM pg_stat_ssl s JOIN pg_stat_activity a USING (pid) "
                                      "WHERE a.usename = '" + server.role() + "' AND s.ssl"),
             "1");
-  idm().close();
+  closeDatabase();
 
   // The same server without TLS: refused, and said so.
   PostgresUri plain = server.uri("ship");
@@ -121,7 +122,7 @@ TEST_F(PostgresStore, ASchemaPerProjectKeepsProjectsApart) {
     ASSERT_TRUE(opened.ok()) << opened.msg;
     ASSERT_TRUE(saveStamp(schema[8] == 'a' ? 1 : 2).ok());
     ASSERT_TRUE(saveStamp(schema[8] == 'a' ? 11 : 12).ok());
-    idm().close();
+    closeDatabase();
   }
   EXPECT_EQ(admin.scalar("SELECT count(*) FROM project_a.\"T_BasicData_1\""), "1");
   EXPECT_EQ(admin.scalar("SELECT \"CBilgeKeel_1\" FROM project_a.\"T_BasicData_1\""), "1104");
@@ -129,7 +130,7 @@ TEST_F(PostgresStore, ASchemaPerProjectKeepsProjectsApart) {
   EXPECT_EQ(admin.scalar("SELECT to_regclass('public.\"T_BasicData_1\"') IS NULL"), "t");
   ASSERT_TRUE(idm().open(server.uri(db).with("options", "-csearch_path=project_a").text()).ok());
   EXPECT_EQ(storedStamp(), 11);
-  idm().close();
+  closeDatabase();
 
   // A search path naming a schema that does not exist: the first save says so.
   ResultMsg opened = idm().open(server.uri(db).with("options", "-csearch_path=no_such_project").text());
@@ -311,7 +312,7 @@ TEST_F(PostgresStore, ARoleThatMayOnlyReadFindsButCannotSave) {
   const std::string db = server.createUniqueDatabase();
   ASSERT_TRUE(idm().open(server.uri(db).text()).ok());
   ASSERT_TRUE(saveStamp(6).ok());
-  idm().close();
+  closeDatabase();
   std::string output;
   ASSERT_TRUE(server.psql(db, "CREATE ROLE reviewer_" + db + " LOGIN PASSWORD 'Rev1ew-Secret'", &output)) << output;
   ASSERT_TRUE(server.psql(db, "GRANT SELECT ON \"T_BasicData_1\" TO reviewer_" + db, &output)) << output;

@@ -26,6 +26,7 @@ using namespace CorvantSpace;
 using CorvantSpace::testing::PgClient;
 using CorvantSpace::testing::PostgresServer;
 using CorvantSpace::testing::PostgresUri;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 using CorvantSpace::testing::incrementStoredLpp;
 
@@ -40,11 +41,11 @@ ResultMsg saveLength(double length) {
 class PostgresTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    idm().close();
+    closeDatabase();
     db = server().createUniqueDatabase("tables");
     admin = std::make_unique<PgClient>(server().adminUri(db).text());
   }
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
   static PostgresServer& server() { return PostgresServer::shared(); }
 
   // A login role of its own with `password`, allowed to connect and to use
@@ -78,7 +79,7 @@ TEST_F(PostgresTables, TwoLoginsWithDifferentSearchPathsLoseNoUpdate) {
   ASSERT_EQ(admin->exec("CREATE SCHEMA alice_" + db + " AUTHORIZATION alice_" + db), "");
   ASSERT_TRUE(idm().open(loginUri("bob_" + db, "B0b-Secret").text()).ok());
   ASSERT_TRUE(saveLength(0).ok());
-  idm().close();
+  closeDatabase();
   ASSERT_EQ(admin->exec("GRANT SELECT, INSERT, UPDATE ON public.\"T_BasicData_1\" TO alice_" + db), "");
 
   constexpr int kIncrements = 500;
@@ -94,7 +95,7 @@ TEST_F(PostgresTables, TwoLoginsWithDifferentSearchPathsLoseNoUpdate) {
         const ResultMsg done = incrementStoredLpp();
         if (!done.ok()) ++failures;
       }
-      idm().close();
+      closeDatabase();
       _exit(failures > 99 ? 99 : failures);
     }
     children.push_back(child);
@@ -143,7 +144,7 @@ TEST_F(PostgresTables, WhatIsNotTheProjectsTableIsRefused) {
     EXPECT_EQ(saved.code, c.code) << saved.msg;
     EXPECT_NE(saved.msg.find(c.says), std::string::npos) << saved.msg;
     // A temporary table made by hand on this connection is refused too.
-    idm().close();
+    closeDatabase();
   }
   EXPECT_EQ(admin->scalar("SELECT count(*) FROM base"), "0");
   EXPECT_EQ(admin->scalar("SELECT count(*) FROM pg_catalog.pg_class WHERE relname = 'T_BasicData_1'"), "1");
@@ -182,7 +183,7 @@ TEST_F(PostgresTables, WritesThatDoNotStoreWhatWasGivenAreRefused) {
     ASSERT_TRUE(saveLength(100.5).ok());
     ASSERT_EQ(owner.exec(c.sql), "");
     // A connection of its own sees the table as it now is.
-    idm().close();
+    closeDatabase();
     ASSERT_TRUE(idm().open(server().uri(dbName).text()).ok());
     ResultMsg saved = saveLength(180.25);
     EXPECT_EQ(saved.code, ResultCode::kError) << saved.msg;
@@ -190,6 +191,6 @@ TEST_F(PostgresTables, WritesThatDoNotStoreWhatWasGivenAreRefused) {
     EXPECT_EQ(owner.scalar("SELECT \"CLPP_1\"::text || '|' || count(*) OVER () FROM \"T_BasicData_1\" ORDER BY id "
                            "LIMIT 1"),
               "100.5|1");
-    idm().close();
+    closeDatabase();
   }
 }

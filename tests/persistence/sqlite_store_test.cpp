@@ -27,6 +27,7 @@
 using namespace CorvantSpace;
 using CorvantSpace::testing::SqliteClient;
 using CorvantSpace::testing::TempDir;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 
 namespace {
@@ -38,7 +39,7 @@ class SqliteStore : public ::testing::Test {
     ResultMsg opened = idm().open(path);
     ASSERT_TRUE(opened.ok()) << opened.msg;
   }
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
 
   TempDir dir;
   std::string path;
@@ -91,7 +92,7 @@ TEST_F(SqliteStore, TheSwitchToWalWaitsForAnotherProgramsWrite) {
   BasicDataDAO first;
   first.CLPP_1 = 1;
   ASSERT_TRUE(first.save(0).ok());
-  idm().close();
+  closeDatabase();
   SqliteClient other(path);
   ASSERT_EQ(other.scalar("PRAGMA journal_mode=DELETE"), "delete");
   ASSERT_TRUE(idm().open(path).ok());
@@ -122,7 +123,7 @@ TEST_F(SqliteStore, ABusyTimeoutSetAfterTheOpenHoldsForTheOpenFile) {
   BasicDataDAO first;
   first.CLPP_1 = 1;
   ASSERT_TRUE(first.save(0).ok());  // the table made, the file in WAL mode
-  idm().close();
+  closeDatabase();
   idm().setBusyTimeout(0);
   ASSERT_TRUE(idm().open(path).ok());
   idm().setBusyTimeout(60000);
@@ -203,7 +204,7 @@ TEST_F(SqliteStore, ValuesThatAreNoTextsReadByTheRules) {
   };
   for (const char* declared : {"TEXT", "BLOB", "", "NUMERIC"}) {
     SCOPED_TRACE(std::string("declared type ") + declared);
-    idm().close();
+    closeDatabase();
     for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
     std::string columns = "id INTEGER PRIMARY KEY", insertColumns = "id", insertValues = "9";
     for (std::size_t i = 0; i < kBasicDataColumnCount; ++i) {

@@ -29,6 +29,7 @@ using CorvantSpace::testing::stampOf;
 using CorvantSpace::testing::stampValues;
 using CorvantSpace::testing::StoreKind;
 using CorvantSpace::testing::StoreTarget;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 
 namespace {
@@ -74,7 +75,7 @@ class StoreContract : public ::testing::TestWithParam<StoreKind> {
     ResultMsg opened = idm().open(database);
     ASSERT_TRUE(opened.ok()) << opened.msg;
   }
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
 
   std::string rows() { return target->scalar("SELECT count(*) FROM " + kTable); }
   // CREATE TABLE of the basic-data table made by hand: "id", the columns of
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::ValuesIn(CorvantSpace
 }  // namespace
 
 TEST(PersistenceWithoutDatabase, EveryOperationSaysNoDatabaseIsOpen) {
-  idm().close();
+  closeDatabase();
   BasicDataDAO d;
   BasicDataDAO* found = nullptr;
   std::vector<ResultMsg> results = {d.save(0), d.delself(0), d.delAll(0), BasicDataDAO::FindAll(found),
@@ -354,7 +355,8 @@ TEST_P(StoreContract, TransactionsRollBackOnFailure) {
   expectSameValues(*found, d);
 
   // A body that throws rolls back too, and the exception passes on.
-  EXPECT_THROW(idm().runInTransaction([&]() -> ResultMsg {
+  // (No answer comes back to look at: the call ends in the exception.)
+  EXPECT_THROW((void)idm().runInTransaction([&]() -> ResultMsg {
     BasicDataDAO changed = filled(3);
     EXPECT_TRUE(changed.save(0).ok());
     throw std::runtime_error("thrown");
@@ -487,7 +489,7 @@ TEST_P(StoreContract, TextsInPlaceOfNumbersReadByTheRules) {
   };
   for (const std::string& declared : target->textTypes()) {
     SCOPED_TRACE("declared type " + declared);
-    idm().close();
+    closeDatabase();
     database = target->freshDatabase();
     ASSERT_TRUE(idm().open(database).ok());
     std::string insertColumns = "\"id\"", insertValues = "9";

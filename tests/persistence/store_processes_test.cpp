@@ -32,6 +32,7 @@ using CorvantSpace::testing::readFirstRowThroughLibrary;
 using CorvantSpace::testing::StoredState;
 using CorvantSpace::testing::StoreKind;
 using CorvantSpace::testing::StoreTarget;
+using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
 using CorvantSpace::testing::sleepMicroseconds;
 
@@ -81,11 +82,11 @@ std::string readAll(int fd) {
 class StoreProcesses : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
-    idm().close();  // a connection must not cross fork()
+    closeDatabase();  // a connection must not cross fork()
     target = GetParam().make();
     database = target->freshDatabase();
   }
-  void TearDown() override { idm().close(); }
+  void TearDown() override { closeDatabase(); }
 
   std::unique_ptr<StoreTarget> target;
   std::string database;
@@ -156,7 +157,7 @@ void saverProcess(const std::string& database, int process, int saves, int fd) {
   if (missingRows != 0) {
     report(fd, name + "FindAll found nothing " + std::to_string(missingRows.load()) + " times after a save");
   }
-  idm().close();
+  closeDatabase();
 }
 
 }  // namespace
@@ -240,7 +241,7 @@ TEST_P(StoreProcesses, KilledSaversLeaveOneWholeCommittedRow) {
   int nextStamp = 1;
   int killedBeforeFirstSave = 0;
   for (int iteration = 0; iteration < kIterations; ++iteration) {
-    idm().close();
+    closeDatabase();
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::fflush(nullptr);

@@ -19,7 +19,7 @@ struct StoredState {
   std::string rows;       // count(*) of the table, as text
   int stamp = -1;         // the stamp of the first row read through the library, -1: torn or none
   int id = 0;
-  std::string error;      // a failed open or search, "" otherwise
+  std::string error;      // a failed open, search or close, "" otherwise
 };
 
 // Opens `target` with the process's InstanceDataManager, reads the first row
@@ -39,7 +39,8 @@ inline void readFirstRowThroughLibrary(const std::string& target, StoredState& s
     state.stamp = stampOf(*found);
     state.id = found->id;
   }
-  manager.close();
+  ResultMsg closed = manager.close();
+  if (!closed.ok() && state.error.empty()) state.error = "close: " + closed.msg;
 }
 
 }  // namespace testing

@@ -13,6 +13,7 @@
 #include "framework/ResultCodes.h"
 #include "tests/test_support/ansi_code_page.h"
 #include "tests/test_support/TempDir.h"
+#include "tests/test_support/test_helpers.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using CorvantSpace::BasicDataDAO;
 using CorvantSpace::InstanceDataManager;
 using CorvantSpace::ResultMsg;
+using CorvantSpace::testing::closeDatabase;
 
 constexpr const char* kShipGbk = "\xB4\xAC\xB2\xB0";  // 船舶 in code page 936
 constexpr const char* kShipUtf8 = "\xE8\x88\xB9\xE8\x88\xB6";
@@ -37,7 +39,7 @@ std::string ansiPath(const fs::path& path) {
 class AnsiPath : public ::testing::Test {
  protected:
   void SetUp() override { CORVANT_REQUIRE_ANSI_CODE_PAGE_936(); }
-  void TearDown() override { InstanceDataManager::instance()->close(); }
+  void TearDown() override { closeDatabase(); }
   CorvantSpace::testing::TempDir m_dir;
 };
 

@@ -90,10 +90,10 @@ class CommandRun {
   // Checks the input before the database is opened; `project` has its path
   // but nothing loaded. Answers an exit status; anything but kExitOk ends
   // the command with the database untouched.
-  virtual int check(const Project& project);
+  [[nodiscard]] virtual int check(const Project& project);
   // The command's work. Answers an exit status, having said why when it is
   // not kExitOk.
-  virtual int run(Project& project) = 0;
+  [[nodiscard]] virtual int run(Project& project) = 0;
 };
 
 struct Command {

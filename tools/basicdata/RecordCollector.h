@@ -27,29 +27,29 @@ class RecordCollector {
  public:
   // Starts the column `name`; false with `error` when it is unknown or
   // already given.
-  bool begin(std::string_view name, std::string& error);
+  [[nodiscard]] bool begin(std::string_view name, std::string& error);
 
   // The current column's value as text (CSV).
-  bool setText(std::string_view text, std::string& error);
+  [[nodiscard]] bool setText(std::string_view text, std::string& error);
   // The current column's value as a whole JSON number; `unsignedAboveInt64`
   // when the number is above the 64-bit signed range (`value` then unused).
-  bool setWhole(std::int64_t value, bool unsignedAboveInt64, std::string& error);
-  bool setUnsigned(std::uint64_t value, std::string& error);
+  [[nodiscard]] bool setWhole(std::int64_t value, bool unsignedAboveInt64, std::string& error);
+  [[nodiscard]] bool setUnsigned(std::uint64_t value, std::string& error);
   // The current column's value as a JSON number with a fraction or an
   // exponent, `token` being its text.
-  bool setFractional(const std::string& token, std::string& error);
+  [[nodiscard]] bool setFractional(const std::string& token, std::string& error);
 
   // The current column's name, for messages.
   std::string currentName() const;
 
   // Every member given (with `partial`: at least one)? Then hands the
   // record to `out`; otherwise false with the missing names in `error`.
-  bool finish(ImportedRecord& out, std::string& error, bool partial = false) const;
+  [[nodiscard]] bool finish(ImportedRecord& out, std::string& error, bool partial = false) const;
 
  private:
   MemberValue& slot();
-  bool setReal(double value, std::string& error);
-  static bool repeated(std::string_view name, std::string& error);
+  [[nodiscard]] bool setReal(double value, std::string& error);
+  [[nodiscard]] static bool repeated(std::string_view name, std::string& error);
 
   ImportedRecord m_record;
   std::array<bool, kBasicDataColumnCount> m_seen{};

@@ -42,24 +42,24 @@ void addCsvOptions(CLI::App& commandLine, CsvOptions& options, bool writing);
 // kExitBadInput after saying why (an option for CSV given for another
 // format; a decimal comma with ',' between fields; --dialect against
 // --delimiter).
-int csvDialectOf(const CsvOptions& options, RecordFormat format, CsvDialect& dialect);
+[[nodiscard]] int csvDialectOf(const CsvOptions& options, RecordFormat format, CsvDialect& dialect);
 
 // -o,--output FILE, into `output`.
 void addOutputOption(CLI::App& commandLine, std::string& output, const std::string& description);
 
 // --layout applies to CSV alone: kExitOk, or kExitBadInput after saying so.
-int checkLayoutFor(const std::optional<CsvLayout>& layout, RecordFormat format);
+[[nodiscard]] int checkLayoutFor(const std::optional<CsvLayout>& layout, RecordFormat format);
 
 // Refuses an output file that is the project's database file, or its -wal,
 // -shm or -journal (compared as files: links and other spellings of the
 // same file are the same file; compared as paths when they do not exist):
 // kExitOk, or kExitBadInput after saying so. "" and "-" (standard output)
 // pass.
-int refuseOutputOverDatabase(const std::string& output, const Project& project);
+[[nodiscard]] int refuseOutputOverDatabase(const std::string& output, const Project& project);
 
 // Writes `text` to the file `output`, or to standard output when `output`
 // is "" or "-". Answers kExitOk, or kExitFailure after saying why.
-int writeOutput(const std::string& output, const std::string& text);
+[[nodiscard]] int writeOutput(const std::string& output, const std::string& text);
 
 // Whether the paths name one file: the same file when both exist (links
 // included), otherwise the same path once made absolute and normal.

@@ -26,7 +26,7 @@ std::string commandHelp(const Command& command);
 // answers kExitOk with `command` and `run` set; answers kExitOk with `run`
 // null when the line asked for help or the version, which have been
 // printed; otherwise kExitBadInput after saying what was wrong.
-int readCommandLine(int argc, char** argv, GlobalOptions& options, const Command*& command,
+[[nodiscard]] int readCommandLine(int argc, char** argv, GlobalOptions& options, const Command*& command,
                     std::unique_ptr<CommandRun>& run);
 
 // "unknown option --dbb (did you mean --db?); run 'basicdata help' ...":

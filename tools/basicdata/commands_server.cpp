@@ -41,7 +41,8 @@ class ServerSession {
       PQsetNoticeProcessor(m_connection.get(), [](void*, const char*) {}, nullptr);
       return true;
     }
-    fail(kExitFailure, "cannot connect to " + InstanceDataManager::displayName(m_project.serverTarget) + ": " +
+    // The caller answers kExitFailure on false; only the message is wanted here.
+    (void)fail(kExitFailure, "cannot connect to " + InstanceDataManager::displayName(m_project.serverTarget) + ": " +
                            reason(m_connection ? PQerrorMessage(m_connection.get()) : "out of memory"));
     return false;
   }
@@ -54,7 +55,7 @@ class ServerSession {
     Result result(PQexec(m_connection.get(), sql.c_str()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    fail(kExitFailure, action + ": " + reason(PQerrorMessage(m_connection.get())) + ": " + m_project.path);
+    (void)fail(kExitFailure, action + ": " + reason(PQerrorMessage(m_connection.get())) + ": " + m_project.path);
     return nullptr;
   }
   // Prints `sql`, then runs it; false after saying why.

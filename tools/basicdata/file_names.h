@@ -25,7 +25,7 @@ std::FILE* openFile(const std::string& utf8, const char* mode);
 
 // Makes what was written to `file` (flushed) durable on the disk: fsync, on
 // Windows _commit. False when the system says it could not, errno set.
-bool syncToDisk(std::FILE* file);
+[[nodiscard]] bool syncToDisk(std::FILE* file);
 
 }  // namespace tool
 }  // namespace CorvantSpace

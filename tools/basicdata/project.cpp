@@ -63,7 +63,9 @@ class OpenDatabase {
     return result;
   }
   ~OpenDatabase() {
-    if (m_open) InstanceDataManager::instance()->close();
+    // Every transaction of the command has ended by now, and a close outside
+    // one is never refused.
+    if (m_open) (void)InstanceDataManager::instance()->close();
   }
 
  private:

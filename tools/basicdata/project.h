@@ -16,7 +16,7 @@ constexpr const char* kDefaultDatabase = "ship.db";
 // and answers its exit status. The database is --db, else $BASICDATA_DB
 // when set and not empty, else kDefaultDatabase. It is closed again before
 // this returns.
-int runCommand(const Command& command, CommandRun& run, const GlobalOptions& options);
+[[nodiscard]] int runCommand(const Command& command, CommandRun& run, const GlobalOptions& options);
 
 // Reads the stored record of another project, `target` (a file, or a
 // server URI), for commands that compare projects: never creates or changes
@@ -24,7 +24,7 @@ int runCommand(const Command& command, CommandRun& run, const GlobalOptions& opt
 // `shown` (the name for messages, a password masked), or kExitBadInput for
 // a target no command takes, or kExitFailure when it cannot be read, after
 // saying why. No database is open when it returns.
-int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& record, std::string& shown);
+[[nodiscard]] int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& record, std::string& shown);
 
 }  // namespace tool
 }  // namespace CorvantSpace

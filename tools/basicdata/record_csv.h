@@ -47,7 +47,7 @@ std::string formatCsv(const BasicDataDAO& record, CsvLayout layout = CsvLayout::
 // be there). Anything else is refused, with the reason in `error`; a file
 // that looks as if it used another delimiter or decimal mark, a trailing
 // delimiter or the other layout gets a hint saying so.
-bool parseCsvRecord(const std::string& text, ImportedRecord& out, std::string& error,
+[[nodiscard]] bool parseCsvRecord(const std::string& text, ImportedRecord& out, std::string& error,
                     CsvLayout layout = CsvLayout::columns, bool partial = false, CsvDialect dialect = {});
 
 }  // namespace tool

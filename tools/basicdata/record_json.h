@@ -23,7 +23,7 @@ std::string formatJson(const BasicDataDAO& record);
 // number that fits its member; with `partial`, members may be missing (at
 // least one must be there). Anything else is refused, with the reason in
 // `error`, and `out` is left as it was.
-bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& error, bool partial = false);
+[[nodiscard]] bool parseJsonRecord(const std::string& text, ImportedRecord& out, std::string& error, bool partial = false);
 
 }  // namespace tool
 }  // namespace CorvantSpace

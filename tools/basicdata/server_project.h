@@ -13,12 +13,12 @@ namespace tool {
 // not "pg_..." (the server's own) — a name that reads the same quoted or
 // not, so that the search path, the SQL and the user mean one schema.
 // False with the reason in `error`.
-bool isProjectName(const std::string& name, std::string& error);
+[[nodiscard]] bool isProjectName(const std::string& name, std::string& error);
 
 // `target` (a URI or a key/value string) with the search path set to the
 // one schema `project`, as options=-csearch_path=PROJECT would. Refused
 // (false, with `error`) when `target` sets options itself.
-bool targetWithProject(const std::string& target, const std::string& project, std::string& result,
+[[nodiscard]] bool targetWithProject(const std::string& target, const std::string& project, std::string& result,
                        std::string& error);
 
 // `target` as libpq takes it: a URI's scheme in lower case.

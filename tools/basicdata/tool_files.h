@@ -23,14 +23,14 @@ std::string systemReason(int errorNumber);
 // size, anything else (a pipe, a device such as /dev/zero) once that many
 // bytes have come. On failure answers false with "cannot read FILE:
 // REASON" in `error`.
-bool readWholeFile(const std::string& file, std::string& text, std::string& error, std::uint64_t maxBytes);
+[[nodiscard]] bool readWholeFile(const std::string& file, std::string& text, std::string& error, std::uint64_t maxBytes);
 
 // The text of a size in bytes for messages: "16 MiB", "1536 bytes".
 std::string sizeText(std::uint64_t bytes);
 
 // Reads a size: a whole number of bytes, or of KiB, MiB, GiB with the
 // suffix K, M, G (KiB, MiB, GiB). False when `text` is none of these.
-bool parseSize(const std::string& text, std::uint64_t& bytes);
+[[nodiscard]] bool parseSize(const std::string& text, std::uint64_t& bytes);
 
 // Writes `text` to `file` ("-": standard output), replacing what it held. A
 // regular file (or a new one) is replaced only when the new text is whole:
@@ -38,7 +38,7 @@ bool parseSize(const std::string& text, std::uint64_t& bytes);
 // disk or a crash leaves the old file as it was. A device or a FIFO is
 // written as a stream. On failure answers false with "cannot write FILE:
 // REASON" in `error`.
-bool writeWholeFile(const std::string& file, const std::string& text, std::string& error);
+[[nodiscard]] bool writeWholeFile(const std::string& file, const std::string& text, std::string& error);
 
 }  // namespace tool
 }  // namespace CorvantSpace

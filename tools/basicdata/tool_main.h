@@ -12,7 +12,7 @@ namespace tool {
 
 // Runs the tool on argv[0..argc) (argv[argc] is null) and answers its exit
 // status.
-int toolMain(int argc, char** argv);
+[[nodiscard]] int toolMain(int argc, char** argv);
 
 }  // namespace tool
 }  // namespace CorvantSpace

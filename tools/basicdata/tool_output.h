@@ -16,7 +16,7 @@ constexpr int kExitCheckFailed = 3;  // check: a rule of severity error failed
 
 // Writes "basicdata: MESSAGE" and a line feed to standard error; answers
 // `status`, so that a command can `return fail(kExitBadInput, "...")`.
-int fail(int status, const std::string& message);
+[[nodiscard]] int fail(int status, const std::string& message);
 
 // Writes "basicdata: MESSAGE" and a line feed to standard error, as a note
 // that does not end the command.
@@ -24,10 +24,10 @@ void note(const std::string& message);
 
 // Writes `text` to standard output and flushes it; false when that fails (a
 // closed pipe, a full disk).
-bool writeStdout(const std::string& text);
+[[nodiscard]] bool writeStdout(const std::string& text);
 
 // writeStdout, answering kExitOk, or kExitFailure after saying so.
-int printOrFail(const std::string& text);
+[[nodiscard]] int printOrFail(const std::string& text);
 
 // A file name as messages and pages show it: its valid UTF-8 as it is, and
 // every byte of a control character (C0, DEL, C1) or of invalid UTF-8 as

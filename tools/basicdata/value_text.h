@@ -29,24 +29,24 @@ struct MemberValue {
 // A decimal integer: optional sign, then digits only, within -2147483648 to
 // 2147483647. On refusal returns false and puts the reason in `error`
 // ("is not a number", "is not an integer", "is out of range ...").
-bool parseIntegerText(std::string_view text, int& value, std::string& error);
+[[nodiscard]] bool parseIntegerText(std::string_view text, int& value, std::string& error);
 
 // A decimal real as strtod reads it, but the whole text and nothing else:
 // optional sign, digits with at most one ".", at least one digit, then
 // optionally "e" or "E", an optional sign and digits. No white space, no
 // hexadecimal, no "inf" or "nan". The value must be storable (see
 // checkStorableReal). On refusal returns false with the reason in `error`.
-bool parseRealText(std::string_view text, double& value, std::string& error);
+[[nodiscard]] bool parseRealText(std::string_view text, double& value, std::string& error);
 
 // Whether `value` can be stored and read back: finite, and its 15-digit text
 // (StringHelper::doubleTostring) reads back finite. The four largest finite
 // magnitudes round to "1.79769313486232e+308", which reads back as an
 // infinity, so they are refused.
-bool checkStorableReal(double value, std::string& error);
+[[nodiscard]] bool checkStorableReal(double value, std::string& error);
 
 // parseIntegerText or parseRealText by the column's type. The error names
 // the column and quotes the text: "CLPP_1: \"abc\" is not a number".
-bool parseMemberValue(const BasicDataColumn& column, std::string_view text, MemberValue& out,
+[[nodiscard]] bool parseMemberValue(const BasicDataColumn& column, std::string_view text, MemberValue& out,
                       std::string& error);
 
 // Writes `value` into its member of `record`.
