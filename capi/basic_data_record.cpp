@@ -26,8 +26,8 @@ const BasicDataColumn& columnNamed(const char* name, const char* function) {
   capi::requireNotNull(name, function, "the column name");
   const BasicDataColumn* column = findBasicDataColumn(name);
   if (!column) {
-    throw capi::Refusal{ResultCode::kError,
-                        std::string(function) + ": no column named \"" + name + "\" in " + kBasicDataTableName};
+    throw capi::refusal(ResultCode::kError, function,
+                        std::string("no column named \"") + name + "\" in " + kBasicDataTableName);
   }
   return *column;
 }
@@ -36,8 +36,9 @@ const BasicDataColumn& columnNamed(const char* name, const char* function) {
 // ResultCode::kRange.
 const BasicDataColumn& columnAt(int32_t index, const char* function) {
   if (index < 0 || static_cast<std::size_t>(index) >= kBasicDataColumnCount) {
-    throw capi::Refusal{ResultCode::kRange, std::string(function) + ": column index " + std::to_string(index) +
-                                                " is not from 0 to " + std::to_string(kBasicDataColumnCount - 1)};
+    throw capi::refusal(ResultCode::kRange, function,
+                        "column index " + std::to_string(index) + " is not from 0 to " +
+                            std::to_string(kBasicDataColumnCount - 1));
   }
   return basicDataColumns()[index];
 }
@@ -111,9 +112,9 @@ int32_t corvant_basic_data_set(corvant_basic_data* record, const char* column, d
     }
     // NaN fails both comparisons.
     if (!(value >= -2147483648.0 && value <= 2147483647.0) || std::trunc(value) != value) {
-      throw capi::Refusal{ResultCode::kRange, std::string(fn) + ": " + entry.name + " is an integer column; " +
-                                                  StringHelper::doubleTostring(value) +
-                                                  " is not an integer from -2147483648 to 2147483647"};
+      throw capi::refusal(ResultCode::kRange, fn,
+                          std::string(entry.name) + " is an integer column; " + StringHelper::doubleTostring(value) +
+                              " is not an integer from -2147483648 to 2147483647");
     }
     data.*entry.intMember = static_cast<int>(value);
     return ResultCode::kOk;

@@ -64,7 +64,7 @@ std::int32_t recordCurrentException(const char* function) noexcept {
     return recordFailure(ResultCode::kNoMemory, "out of memory");
   } catch (const std::exception& error) {
     try {
-      return recordFailure(ResultCode::kError, std::string(function) + ": " + error.what());
+      return recordFailure(ResultCode::kError, internal::failureText(function, error.what()));
     } catch (...) {
       return recordFailure(ResultCode::kError, error.what());
     }
@@ -74,14 +74,13 @@ std::int32_t recordCurrentException(const char* function) noexcept {
 }
 
 void requireNotNull(const void* pointer, const char* function, const char* what) {
-  if (!pointer) throw Refusal{ResultCode::kMisuse, std::string(function) + ": " + what + " is NULL"};
+  if (!pointer) throw refusal(ResultCode::kMisuse, function, std::string(what) + " is NULL");
 }
 
 std::string textArgument(const char* text, std::size_t length, const char* function) {
   if (!text) {
     if (length == 0) return std::string();
-    throw Refusal{ResultCode::kMisuse,
-                  std::string(function) + ": the text is NULL with a length of " + std::to_string(length)};
+    throw refusal(ResultCode::kMisuse, function, "the text is NULL with a length of " + std::to_string(length));
   }
   return std::string(text, length);
 }

@@ -11,10 +11,12 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
+#include "framework/failure.h"
 
 namespace CorvantSpace {
 namespace capi {
@@ -25,6 +27,13 @@ struct Refusal {
   std::int32_t code;
   std::string message;
 };
+
+// The refusal of C function `function` with `code`, reading "FUNCTION:
+// REASON" (the failure shape of framework/failure.h, the function named as
+// what could not be done).
+inline Refusal refusal(std::int32_t code, const char* function, std::string_view reason) {
+  return Refusal{code, internal::failureText(function, reason)};
+}
 
 // Records `code` and `message` as this thread's last failure and answers
 // `code`. Never throws: when the message cannot be kept, corvant_last_error

@@ -14,9 +14,9 @@ const char* corvant_string_list_get(const corvant_string_list* list, size_t inde
   return capi::guardValue(__func__, static_cast<const char*>(nullptr), [&](const char* fn) {
     capi::requireNotNull(list, fn, "the list");
     if (index >= list->texts.size()) {
-      throw capi::Refusal{ResultCode::kRange, std::string(fn) + ": index " + std::to_string(index) +
-                                                  " is past the list's " + std::to_string(list->texts.size()) +
-                                                  " texts"};
+      throw capi::refusal(ResultCode::kRange, fn,
+                          "index " + std::to_string(index) + " is past the list's " +
+                              std::to_string(list->texts.size()) + " texts");
     }
     const std::string& text = list->texts[index];
     if (length) *length = text.size();

@@ -37,8 +37,8 @@ size_t terminatedLength(const char* buffer, size_t capacity, const char* functio
   capi::requireNotNull(buffer, function, "the buffer");
   const void* nul = std::memchr(buffer, 0, capacity);
   if (!nul) {
-    throw capi::Refusal{ResultCode::kMisuse,
-                        std::string(function) + ": no NUL within the buffer's " + std::to_string(capacity) + " bytes"};
+    throw capi::refusal(ResultCode::kMisuse, function,
+                        "no NUL within the buffer's " + std::to_string(capacity) + " bytes");
   }
   return static_cast<size_t>(static_cast<const char*>(nul) - buffer);
 }
@@ -50,9 +50,9 @@ int32_t writeInPlace(const std::string& result, char* buffer, size_t capacity, s
                      const char* function) {
   if (resultLength) *resultLength = result.size();
   if (result.size() >= capacity) {
-    throw capi::Refusal{ResultCode::kRange, std::string(function) + ": the result of " + std::to_string(result.size()) +
-                                                " bytes and its NUL need " + std::to_string(result.size() + 1) +
-                                                " bytes; the buffer has " + std::to_string(capacity)};
+    throw capi::refusal(ResultCode::kRange, function,
+                        "the result of " + std::to_string(result.size()) + " bytes and its NUL need " +
+                            std::to_string(result.size() + 1) + " bytes; the buffer has " + std::to_string(capacity));
   }
   std::memcpy(buffer, result.c_str(), result.size() + 1);
   return ResultCode::kOk;
@@ -255,8 +255,8 @@ int32_t corvant_string_replace(char* text, size_t length, size_t capacity, const
   return capi::guardCode(__func__, [&](const char* fn) {
     capi::requireNotNull(text, fn, "the buffer");
     if (length > capacity) {
-      throw capi::Refusal{ResultCode::kMisuse, std::string(fn) + ": a text of " + std::to_string(length) +
-                                                   " bytes in a buffer of " + std::to_string(capacity)};
+      throw capi::refusal(ResultCode::kMisuse, fn,
+                          "a text of " + std::to_string(length) + " bytes in a buffer of " + std::to_string(capacity));
     }
     std::string value = capi::textArgument(text, length, fn);
     StringHelper::string_replace(value, capi::textArgument(search, search_length, fn),

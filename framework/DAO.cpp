@@ -10,6 +10,7 @@
 #include "framework/RecordPool.h"
 #include "framework/StoreAccess.h"
 #include "framework/checked_save.h"
+#include "framework/failure.h"
 
 namespace CorvantSpace {
 
@@ -29,10 +30,10 @@ ResultMsg noMapper(DAO& dao) {
 
 // What every store may take for granted of a row to save.
 ResultMsg checkedRow(const TableRecord& row) {
-  if (row.tableName.empty()) return ResultMsg{kError, "cannot save a record: its mapper names no table"};
+  if (row.tableName.empty()) return internal::failure(kError, "cannot save a record", "its mapper names no table");
   if (row.columnCount < 0 || row.columnCount > TableRecord::kMaxColumns) {
-    return ResultMsg{kError, "cannot save into " + row.tableName + ": column count " +
-                                 std::to_string(row.columnCount) + " is out of range"};
+    return internal::failure(kError, "cannot save into " + row.tableName,
+                             "column count " + std::to_string(row.columnCount) + " is out of range");
   }
   return ResultMsg{};
 }

@@ -7,6 +7,7 @@
 
 #include "framework/RecordPool.h"
 #include "framework/StoreAccess.h"
+#include "framework/failure.h"
 #include "framework/store_factory.h"
 #include "framework/target_text.h"
 
@@ -67,7 +68,7 @@ ResultMsg InstanceDataManager::openExisting(const std::string& target) { return 
 ResultMsg InstanceDataManager::openTarget(const std::string& target, bool createWhenMissing) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
   ResultMsg closed = close();
-  if (!closed.ok()) return ResultMsg{closed.code, "cannot open " + displayName(target) + ": " + closed.msg};
+  if (!closed.ok()) return internal::withContext("cannot open " + displayName(target), closed);
   ResultMsg failure;
   std::unique_ptr<internal::Store> store = internal::makeStore(target, failure);
   if (!store) return failure;

@@ -19,6 +19,7 @@
 #include "framework/Mapper.h"
 #include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
+#include "framework/failure.h"
 
 namespace CorvantSpace {
 
@@ -54,7 +55,7 @@ inline ResultMsg noDatabaseOpen() { return ResultMsg{ResultCode::kMisuse, kNoDat
 // ResultCode::kLocked: Store::close() inside a transaction; `target` as
 // Store::path() names it.
 inline ResultMsg closeRefusedInTransaction(const std::string& target) {
-  return ResultMsg{ResultCode::kLocked, "cannot close " + target + " inside a transaction: end the transaction first"};
+  return failure(ResultCode::kLocked, "cannot close " + target + " inside a transaction", "end the transaction first");
 }
 
 // The shape of rows a store keeps save statements for: the table and its
@@ -176,8 +177,8 @@ inline ResultMsg Store::firstRowId(const std::string& table, int& id) {
     used = 0;
   }
   if (used != first.size() || first.empty() || value == kNewRowId || value < INT_MIN || value > INT_MAX) {
-    return ResultMsg{ResultCode::kRange, "cannot save into " + table + ": its first row has the id " + first +
-                                             ", which a record cannot carry: " + path()};
+    return failure(ResultCode::kRange, "cannot save into " + table,
+                   "its first row has the id " + first + ", which a record cannot carry", path());
   }
   id = static_cast<int>(value);
   return ResultMsg{};

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/ascii.h"
+#include "framework/failure.h"
 #include "framework/real_text.h"
 
 namespace CorvantSpace {
@@ -97,9 +98,8 @@ ResultMsg saveCheckedRow(Store& store, const TableRecord& row, int& id, TableRec
     ResultMsg saved = store.saveRow(row, savedId, changed);
     if (!saved.ok()) return saved;
     auto refused = [&](const std::string& what) {
-      return ResultMsg{ResultCode::kError, "cannot save into " + row.tableName + ": " + what +
-                                               triggerNote(store, row.tableName) +
-                                               "; nothing was saved: " + store.path()};
+      return failure(ResultCode::kError, "cannot save into " + row.tableName,
+                     what + triggerNote(store, row.tableName) + "; nothing was saved", store.path());
     };
     if (changed != 1) {
       return refused("the save changed " + std::to_string(changed) + " rows instead of the one row");

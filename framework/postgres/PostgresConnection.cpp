@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "framework/ResultCodes.h"
+#include "framework/failure.h"
 #include "framework/postgres/postgres_codes.h"
 #include "framework/postgres/postgres_sql.h"
 #include "framework/target_text.h"
@@ -160,10 +161,11 @@ ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
   m_maskedUri = maskedTarget(uri);
   m_secrets = targetSecrets(uri);
   if (hasUnreadableUserPart(uri)) {
-    return ResultMsg{ResultCode::kCannotOpen,
-                     "cannot connect: the part of the URI before the host cannot be read as user and password (write "
-                     "a '/' in a password as %2F and an '@' as %40, or keep the password in ~/.pgpass or "
-                     "PGPASSWORD): " + m_maskedUri};
+    return internal::failure(ResultCode::kCannotOpen, "cannot connect",
+                             "the part of the URI before the host cannot be read as user and password (write a '/' "
+                             "in a password as %2F and an '@' as %40, or keep the password in ~/.pgpass or "
+                             "PGPASSWORD)",
+                             m_maskedUri);
   }
   const std::string connectionString = libpqConnectionText(uri);
   {
@@ -174,14 +176,14 @@ ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
     if (!options) {
       std::string reason = complaint ? trimmed(complaint) : std::string("out of memory");
       PQfreemem(complaint);
-      return ResultMsg{ResultCode::kCannotOpen,
-                       "cannot connect: the connection string cannot be read (" + scrubbed(quotedWordsMasked(reason)) +
-                           "): " + m_maskedUri};
+      return internal::failure(ResultCode::kCannotOpen, "cannot connect",
+                               "the connection string cannot be read (" + scrubbed(quotedWordsMasked(reason)) + ")",
+                               m_maskedUri);
     }
     PQconninfoFree(options);
   }
   PGconn* connection = PQconnectStart(connectionString.c_str());
-  if (!connection) return ResultMsg{ResultCode::kFull, "cannot connect: out of memory: " + m_maskedUri};
+  if (!connection) return internal::failure(ResultCode::kFull, "cannot connect", "out of memory", m_maskedUri);
   m_connection.reset(connection);
   PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
   if (PQstatus(connection) != CONNECTION_BAD) {
@@ -214,7 +216,7 @@ void PostgresConnection::close() {
 bool PostgresConnection::lost() const { return m_connection && PQstatus(m_connection.get()) == CONNECTION_BAD; }
 
 ResultMsg PostgresConnection::reconnect(int lockTimeoutMs) {
-  if (!m_connection) return ResultMsg{ResultCode::kMisuse, "cannot reconnect: no connection"};
+  if (!m_connection) return internal::failure(ResultCode::kMisuse, "cannot reconnect", "no connection");
   PGconn* connection = m_connection.get();
   PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
   PQreset(connection);
@@ -271,7 +273,7 @@ ResultMsg PostgresConnection::connectFailure(const std::string& action) const {
   std::int32_t code = resultCodeOfSqlState(sqlstate, true);
   // The server asked for a password and none was given (nor in ~/.pgpass).
   if (PQconnectionNeedsPassword(connection)) code = ResultCode::kNotAuthorised;
-  return ResultMsg{code, scrubbed(action + " to " + description() + ": " + reason + ": " + m_maskedUri)};
+  return ResultMsg{code, scrubbed(failureText(action + " to " + description(), reason, m_maskedUri))};
 }
 
 ResultMsg PostgresConnection::failure(const std::string& action, const pg_result* result) const {
@@ -290,14 +292,15 @@ ResultMsg PostgresConnection::failure(const std::string& action, const pg_result
     }
   }
   const std::int32_t code = resultCodeOfSqlState(sqlstate ? sqlstate : "", lostNow);
-  return ResultMsg{code, scrubbed(action + ": " + text + ": " + description())};
+  return ResultMsg{code, scrubbed(failureText(action, text, description()))};
 }
 
 ResultMsg PostgresConnection::lostFailure(const std::string& action) const {
   std::string reason = trimmed(PQerrorMessage(m_connection.get()));
   if (reason.empty()) reason = "no answer";
-  return ResultMsg{ResultCode::kCannotOpen, scrubbed(action + ": the connection to the server was lost (" +
-                                                     reason + "): " + description())};
+  return ResultMsg{ResultCode::kCannotOpen, scrubbed(failureText(
+                                                action, "the connection to the server was lost (" + reason + ")",
+                                                description()))};
 }
 
 PostgresConnection::Prepared& PostgresConnection::preparedFor(const std::string& sql) {
@@ -320,8 +323,8 @@ ResultMsg PostgresConnection::execute(const char* sql, const std::string& action
   PostgresResult result(PQexec(m_connection.get(), sql));
   if (!result || !succeeded(result.get())) return failure(action, result.get());
   if (expectedStatus && std::strcmp(PQcmdStatus(result.get()), expectedStatus) != 0) {
-    return ResultMsg{ResultCode::kError,
-                     action + ": the transaction had failed and was rolled back: " + description()};
+    return internal::failure(ResultCode::kError, action, "the transaction had failed and was rolled back",
+                             description());
   }
   return ResultMsg{};
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "framework/ResultCodes.h"
+#include "framework/failure.h"
 #include "framework/postgres/postgres_sql.h"
 #include "framework/postgres/postgres_values.h"
 #include "framework/quoted_identifier.h"
@@ -330,38 +331,37 @@ ResultMsg PostgresStore::resolveTable(const std::string& table, const ResolvedTa
   if (!checked.ok()) return checked;
   const PGresult* result = rows.get();
   if (PQntuples(result) != 1 || PQnfields(result) != 6) {
-    return ResultMsg{ResultCode::kError, "cannot read the schema: the server's answer has another shape: " +
-                                             m_connection.description()};
+    return failure(ResultCode::kError, "cannot read the schema", "the server's answer has another shape",
+                   m_connection.description());
   }
   const std::string searchPath = valueAt(result, 4);
   if (PQgetisnull(result, 0, 0)) {
-    return ResultMsg{ResultCode::kCannotOpen,
-                     "cannot use table " + table + ": no schema of the search path (" + searchPath +
-                         ") exists, or none may be used by this login: " + m_connection.description()};
+    return failure(ResultCode::kCannotOpen, "cannot use table " + table,
+                   "no schema of the search path (" + searchPath + ") exists, or none may be used by this login",
+                   m_connection.description());
   }
   const std::string schema = valueAt(result, 0);
   exists = !PQgetisnull(result, 0, 1);
   const bool temporary = valueAt(result, 3) == "t" || (exists && valueAt(result, 2) == "t");
   if (temporary) {
-    return ResultMsg{ResultCode::kError,
-                     "cannot use table " + table + ": " +
-                         (exists ? std::string("it is a temporary table (in ") + schema + ")"
-                                 : "the search path (" + searchPath + ") would make it a temporary table") +
-                         ", which vanishes with the connection; give the project's schema: " +
-                         m_connection.description()};
+    return failure(ResultCode::kError, "cannot use table " + table,
+                   (exists ? "it is a temporary table (in " + schema + ")"
+                           : "the search path (" + searchPath + ") would make it a temporary table") +
+                       ", which vanishes with the connection; give the project's schema",
+                   m_connection.description());
   }
   if (exists) {
     const char relkind = valueAt(result, 1)[0];
     if (relkind != 'r' && relkind != 'p') {
-      return ResultMsg{ResultCode::kError, "cannot use table " + table + ": " + schema + "." + table + " is " +
-                                               relationKind(relkind) + ", not a table: " +
-                                               m_connection.description()};
+      return failure(ResultCode::kError, "cannot use table " + table,
+                     schema + "." + table + " is " + relationKind(relkind) + ", not a table",
+                     m_connection.description());
     }
   }
   ResolvedTable& entry = m_resolved[table];
   if (entry.schema != schema || entry.qualified.empty()) {
     const std::string literal = m_connection.literal(schema);
-    if (literal.empty()) return ResultMsg{ResultCode::kFull, "cannot read the schema: out of memory"};
+    if (literal.empty()) return failure(ResultCode::kFull, "cannot read the schema", "out of memory");
     entry.schema = schema;
     entry.qualified = quotedIdentifier(schema) + "." + quoted;
     entry.lock = postgres_sql::takeWriteLock(literal);
@@ -462,15 +462,15 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
     changedRows = before < 0 || after < 0 ? -1 : after - before;
     if (isNew && changedRows > 0) {
       if (PQntuples(rows.get()) != 1) {
-        return ResultMsg{ResultCode::kError, action + ": the server gave no new id: " + m_connection.description()};
+        return failure(ResultCode::kError, action, "the server gave no new id", m_connection.description());
       }
       const char* text = PQgetvalue(rows.get(), 0, 0);
       const char* end = text + PQgetlength(rows.get(), 0, 0);
       int value = 0;
       const auto [last, ec] = std::from_chars(text, end, value);
       if (ec != std::errc() || last != end) {
-        return ResultMsg{ResultCode::kRange, action + ": the new id " + std::string(text, end) +
-                                                 " does not fit a 32-bit id: " + m_connection.description()};
+        return failure(ResultCode::kRange, action, "the new id " + std::string(text, end) + " does not fit a 32-bit id",
+                       m_connection.description());
       }
       newId = value;
     }
@@ -509,7 +509,7 @@ ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {
   ResultMsg read = query(postgres_sql::firstRowIdText(resolved->qualified), PostgresParameters{}, rows, action);
   if (!read.ok() || PQntuples(rows.get()) == 0) return read;
   if (PQgetisnull(rows.get(), 0, 0)) {
-    return ResultMsg{ResultCode::kRange, action + ": its first row has no id: " + m_connection.description()};
+    return failure(ResultCode::kRange, action, "its first row has no id", m_connection.description());
   }
   const std::string stored = valueAt(rows.get(), 0);
   int value = 0;
@@ -523,15 +523,17 @@ ResultMsg PostgresStore::firstRowId(const std::string& table, int& id) {
   // the lowest free id, so that the save rewrites it. A text that is no
   // integer at all (an id column of another type) is refused. Rare, so two
   // more plain round trips.
-  const ResultMsg refused{ResultCode::kRange, action + ": its first row has the id " + stored +
-                                                  ", which a record cannot carry: " + m_connection.maskedUri()};
+  const ResultMsg refused = failure(ResultCode::kRange, action,
+                                    "its first row has the id " + stored + ", which a record cannot carry",
+                                    m_connection.maskedUri());
   const std::size_t digits = stored.find_first_not_of("0123456789", stored[0] == '-' ? 1 : 0);
   if (stored.empty() || stored == "-" || digits != std::string::npos) return refused;
   read = query(postgres_sql::lowestFreeId(resolved->qualified), PostgresParameters{}, rows, action);
   if (!read.ok()) return read;
   if (PQntuples(rows.get()) != 1 || PQgetisnull(rows.get(), 0, 0)) {
-    return ResultMsg{ResultCode::kRange, action + ": its first row has the id " + stored +
-                                             ", and no 32-bit id is free to give it: " + m_connection.description()};
+    return failure(ResultCode::kRange, action,
+                   "its first row has the id " + stored + ", and no 32-bit id is free to give it",
+                   m_connection.description());
   }
   const std::string freeId = valueAt(rows.get(), 0);
   const auto [last, freeEc] = std::from_chars(freeId.data(), freeId.data() + freeId.size(), value);

@@ -10,6 +10,7 @@
 
 #include "common/ascii.h"
 #include "framework/ResultCodes.h"
+#include "framework/failure.h"
 #include "framework/platform/file_system.h"
 #include "framework/sqlite/sqlite_file_forms.h"
 #include "framework/sqlite/sqlite_sql.h"
@@ -20,6 +21,9 @@ namespace internal {
 void CloseSqliteDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 namespace {
+
+// The action of a failed open, in SQLite's own words, which hosts know.
+constexpr const char* kCannotOpenFile = "unable to open database file";
 
 // A path as a URI file name, for the parameters only a URI can carry.
 std::string uriOf(const std::string& path) {
@@ -69,19 +73,19 @@ ResultMsg checkFileBeforeOpening(const std::string& name, const std::string& pat
       break;
     case platform::FileKind::kMissing:
       if (what.reason.empty()) return ResultMsg{};
-      return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: " + what.reason + ": " + path};
+      return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, what.reason, path);
     case platform::FileKind::kDirectory:
     case platform::FileKind::kOther:
       return ResultMsg{ResultCode::kCannotOpen,
                        "unable to open database file: " + path + " " + what.reason + ", not a database file"};
     case platform::FileKind::kUnknown:
-      return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: " + what.reason + ": " + path};
+      return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, what.reason, path);
   }
   std::uint64_t size = 0;
   if (!platform::fileSizeOf(name, size) || size == 0) return ResultMsg{};
   std::string head;
   if (!platform::readFileBytes(name, 0, sqlite_files::kHeaderBytes, head)) {
-    return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: permission denied: " + path};
+    return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, "permission denied", path);
   }
   if (size >= sqlite_files::kSmallestPage && sqlite_files::beginsWithDatabaseHeader(head)) {
     isWal = sqlite_files::headerSaysWal(head);
@@ -93,7 +97,7 @@ ResultMsg checkFileBeforeOpening(const std::string& name, const std::string& pat
         sqlite_files::journalRestoresFirstPage(name + "-journal", size)))) {
     return ResultMsg{};
   }
-  return ResultMsg{ResultCode::kNotADatabase, "file is not a database: " + path};
+  return internal::failure(ResultCode::kNotADatabase, "file is not a database", path);
 }
 
 // The first column of the first row of `sql`, lower case; "" when none.
@@ -124,7 +128,7 @@ ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const
   const int rc = sqlite3_open_v2(name.c_str(), &opened, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   db.reset(opened);
   auto fail = [&](int code) {
-    return ResultMsg{code & 0xff, std::string(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code)) + ": " + path};
+    return internal::failure(code & 0xff, db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code), path);
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db.get(), busyTimeoutMs);
@@ -143,7 +147,7 @@ ResultMsg SqliteConnection::openHandle(const std::string& name, int flags, const
 ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs, bool createWhenMissing) {
   close();
   m_busyTimeoutMs = std::max(busyTimeoutMs, 0);
-  if (path.empty()) return ResultMsg{ResultCode::kCannotOpen, "unable to open database file: the path is empty"};
+  if (path.empty()) return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, "the path is empty");
 
   // SQLite and the system take the name in UTF-8; messages name the file
   // as the host did.
@@ -157,7 +161,7 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs, boo
   ResultMsg checked = checkFileBeforeOpening(file, path, isWal);
   if (!checked.ok()) return failed(checked);
   if (!createWhenMissing && platform::fileKindOf(file).kind == platform::FileKind::kMissing) {
-    return failed(ResultMsg{ResultCode::kCannotOpen, "unable to open database file: no such file: " + path});
+    return failed(internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, "no such file", path));
   }
 
   SqliteHandle db;
@@ -201,10 +205,10 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs, boo
     } else if (opened.code == ResultCode::kCannotOpen) {
       const platform::FileKindAnswer what = platform::fileKindOf(file);
       if (what.kind == platform::FileKind::kMissing && !folderRefusal.empty()) {
-        opened.msg = "unable to open database file: its folder cannot be written (" + folderRefusal +
-                     "), so the file cannot be made: " + path;
+        opened.msg = failureText(
+            kCannotOpenFile, "its folder cannot be written (" + folderRefusal + "), so the file cannot be made", path);
       } else if (!what.reason.empty()) {
-        opened.msg = "unable to open database file: " + what.reason + ": " + path;
+        opened.msg = failureText(kCannotOpenFile, what.reason, path);
       }
     }
   }
@@ -254,7 +258,7 @@ ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) 
   int rc = SQLITE_OK;
   const std::string mode = pragmaText(db, sqlite_sql::kJournalMode, rc);
   if (rc != SQLITE_OK) {
-    return ResultMsg{rc & 0xff, "cannot read the journal mode: " + std::string(sqlite3_errmsg(db)) + ": " + path};
+    return internal::failure(rc & 0xff, "cannot read the journal mode", sqlite3_errmsg(db), path);
   }
   if (!where.shared) {
     // WAL lets readers and one writer of several processes share the file;
@@ -283,14 +287,14 @@ ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) 
     rc = sqlite3_exec(db, sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
-    return ResultMsg{rc & 0xff, "cannot set the durability: " + std::string(sqlite3_errmsg(db)) + ": " + path};
+    return internal::failure(rc & 0xff, "cannot set the durability", sqlite3_errmsg(db), path);
   }
   return ResultMsg{};
 }
 
 ResultMsg SqliteConnection::prepareToWrite() {
   if (!m_readOnlyReason.empty()) {
-    return ResultMsg{ResultCode::kReadOnly, "attempt to write a read-only project: " + m_readOnlyReason};
+    return internal::failure(ResultCode::kReadOnly, "attempt to write a read-only project", m_readOnlyReason);
   }
   int moved = 0;
   if (sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
@@ -374,7 +378,7 @@ ResultMsg SqliteConnection::execute(const std::string& sql, const char* action) 
 ResultMsg SqliteConnection::failure(const std::string& action) const {
   int code = sqlite3_errcode(m_db.get()) & 0xff;
   if (code == SQLITE_OK) code = ResultCode::kError;
-  return ResultMsg{code, action + ": " + sqlite3_errmsg(m_db.get()) + ": " + m_path};
+  return internal::failure(code, action, sqlite3_errmsg(m_db.get()), m_path);
 }
 
 }  // namespace internal

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "framework/ResultCodes.h"
+#include "framework/failure.h"
 #include "framework/sqlite/SqliteTransaction.h"
 #include "framework/sqlite/sqlite_sql.h"
 #include "framework/sqlite/sqlite_values.h"
@@ -156,8 +157,8 @@ ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, b
   if (isNew && changedRows > 0) {
     const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_connection.handle());
     if (rowid < INT_MIN || rowid > INT_MAX) {
-      return ResultMsg{ResultCode::kRange, action() + ": the new id " + std::to_string(rowid) +
-                                               " does not fit a 32-bit id: " + m_connection.path()};
+      return failure(ResultCode::kRange, action(), "the new id " + std::to_string(rowid) + " does not fit a 32-bit id",
+                     m_connection.path());
     }
     id = static_cast<int>(rowid);
   }
@@ -220,10 +221,10 @@ ResultMsg SqliteStore::checkTablePages(const std::string& table, bool forSave) {
   if (found.empty()) return ResultMsg{};
   constexpr std::size_t kShownBytes = 300;
   if (found.size() > kShownBytes) found = found.substr(0, kShownBytes) + "...";
-  return ResultMsg{ResultCode::kCorrupt, (forSave ? "cannot save into " : "cannot read ") + table +
-                                             ": the file is damaged: SQLite's check of the table found \"" + found +
-                                             (forSave ? "\"; nothing was saved" : "\"") +
-                                             ": restore the project from a copy: " + m_connection.path()};
+  return failure(ResultCode::kCorrupt, (forSave ? "cannot save into " : "cannot read ") + table,
+                 "the file is damaged: SQLite's check of the table found \"" + found +
+                     (forSave ? "\"; nothing was saved" : "\"") + ": restore the project from a copy",
+                 m_connection.path());
 }
 
 std::vector<std::string> SqliteStore::triggersOn(const std::string& table) {
@@ -304,8 +305,8 @@ ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
       m_tableKnownToExist = table;
     }
     if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
-      return ResultMsg{ResultCode::kError, saveAction() + ": the id of its first row is not a whole number: " +
-                                               m_connection.path()};
+      return failure(ResultCode::kError, saveAction(), "the id of its first row is not a whole number",
+                     m_connection.path());
     }
     stored = sqlite3_column_int64(statement, 0);
   }
@@ -323,8 +324,9 @@ ResultMsg SqliteStore::firstRowId(const std::string& table, int& id) {
     SqliteStatementUse use(statement);
     if (sqlite3_step(statement) != SQLITE_ROW) return m_connection.failure(action);
     if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) {
-      return ResultMsg{ResultCode::kRange, action + ": its first row has the id " + std::to_string(stored) +
-                                               ", and no 32-bit id is free to give it: " + m_connection.path()};
+      return failure(ResultCode::kRange, action,
+                     "its first row has the id " + std::to_string(stored) + ", and no 32-bit id is free to give it",
+                     m_connection.path());
     }
     free = sqlite3_column_int64(statement, 0);
   }

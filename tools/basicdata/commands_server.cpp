@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "framework/InstanceDataManager.h"
+#include "framework/failure.h"
 #include "tools/basicdata/commands.h"
 #include "tools/basicdata/server_project.h"
 #include "tools/basicdata/tool_output.h"
@@ -42,8 +43,9 @@ class ServerSession {
       return true;
     }
     // The caller answers kExitFailure on false; only the message is wanted here.
-    (void)fail(kExitFailure, "cannot connect to " + InstanceDataManager::displayName(m_project.serverTarget) + ": " +
-                           reason(m_connection ? PQerrorMessage(m_connection.get()) : "out of memory"));
+    (void)fail(kExitFailure,
+               internal::failureText("cannot connect to " + InstanceDataManager::displayName(m_project.serverTarget),
+                                     reason(m_connection ? PQerrorMessage(m_connection.get()) : "out of memory")));
     return false;
   }
   // `text` quoted as an identifier, or as a string literal.
@@ -55,7 +57,7 @@ class ServerSession {
     Result result(PQexec(m_connection.get(), sql.c_str()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    (void)fail(kExitFailure, action + ": " + reason(PQerrorMessage(m_connection.get())) + ": " + m_project.path);
+    (void)fail(kExitFailure, internal::failureText(action, reason(PQerrorMessage(m_connection.get())), m_project.path));
     return nullptr;
   }
   // Prints `sql`, then runs it; false after saying why.

@@ -10,6 +10,7 @@
 #include "framework/InstanceDataManager.h"
 #include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
+#include "framework/failure.h"
 #include "string_helper/StringHelper.h"
 #include "tools/basicdata/server_project.h"
 #include "tools/basicdata/stored_rows.h"
@@ -229,7 +230,7 @@ int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& r
   if (!project.onServer) {
     switch (fileState(project.target)) {
       case FileState::missing:
-        return fail(kExitFailure, "cannot read " + project.path + ": no such file");
+        return fail(kExitFailure, internal::failureText("cannot read " + project.path, "no such file"));
       case FileState::empty:
         return kExitOk;  // an empty file holds nothing; opening it would change it
       case FileState::present:
@@ -268,8 +269,8 @@ int runCommand(const Command& command, CommandRun& run, const GlobalOptions& opt
     switch (fileState(project.target)) {
       case FileState::missing:
         if ((command.needs & kWrites) == 0) {
-          return fail(kExitFailure, "cannot read " + project.path +
-                                        ": no such file (set or import makes a new project)");
+          return fail(kExitFailure, internal::failureText("cannot read " + project.path,
+                                                          "no such file (set or import makes a new project)"));
         }
         return run.run(project);  // nothing to change, and nothing to create
       case FileState::empty:

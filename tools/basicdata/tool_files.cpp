@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/ascii.h"
+#include "framework/failure.h"
 #include "tools/basicdata/file_names.h"
 #include "tools/basicdata/tool_output.h"
 
@@ -89,10 +90,11 @@ bool parseSize(const std::string& text, std::uint64_t& bytes) {
 bool readWholeFile(const std::string& file, std::string& text, std::string& error, std::uint64_t maxBytes) {
   const bool standardInput = file == kStandardStream;
   const std::string shown = standardInput ? "standard input" : shownName(file);
-  const std::string tooLarge = "cannot read " + shown + ": it is larger than the limit of " + sizeText(maxBytes) +
-                               " (--max-size SIZE to change it)";
+  const std::string action = "cannot read " + shown;
+  const std::string tooLarge = internal::failureText(
+      action, "it is larger than the limit of " + sizeText(maxBytes) + " (--max-size SIZE to change it)");
   if (!standardInput && isFolder(file)) {
-    error = "cannot read " + shown + ": " + systemReason(EISDIR);
+    error = internal::failureText(action, systemReason(EISDIR));
     return false;
   }
   std::error_code ec;
@@ -105,7 +107,7 @@ bool readWholeFile(const std::string& file, std::string& text, std::string& erro
   FileHandle owned(standardInput ? nullptr : openFile(file, "rb"));
   std::FILE* in = standardInput ? stdin : owned.get();
   if (in == nullptr) {
-    error = "cannot read " + shown + ": " + systemReason(lastError(ENOENT));
+    error = internal::failureText(action, systemReason(lastError(ENOENT)));
     return false;
   }
   text.clear();
@@ -119,7 +121,7 @@ bool readWholeFile(const std::string& file, std::string& text, std::string& erro
     text.append(buffer, got);
   }
   if (std::ferror(in)) {
-    error = "cannot read " + shown + ": " + systemReason(lastError(EIO));
+    error = internal::failureText(action, systemReason(lastError(EIO)));
     return false;
   }
   return true;
@@ -141,7 +143,7 @@ bool writeWholeFile(const std::string& file, const std::string& text, std::strin
   const bool standardOutput = file == kStandardStream;
   const std::string shown = standardOutput ? "standard output" : shownName(file);
   auto failed = [&](int reason) {
-    error = "cannot write " + shown + ": " + systemReason(reason);
+    error = internal::failureText("cannot write " + shown, systemReason(reason));
     return false;
   };
   if (standardOutput) {
