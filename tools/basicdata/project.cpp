@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -186,25 +187,25 @@ int tryCommand(const Command& command, CommandRun& run, Project& project, Result
   }
 
   // The load and the command's writes in one transaction: no other writer
-  // comes between them, and a failed command leaves nothing behind.
-  int status = kExitOk;
-  bool ran = false;
+  // comes between them, and a failed command leaves nothing behind. Once the
+  // command has run, its status (set here) is the answer when it failed; the
+  // transaction's answer is then only the rollback it asked for.
+  std::optional<int> commandStatus;
   const ResultMsg result = InstanceDataManager::instance()->runInTransaction([&]() {
     ResultMsg loaded = loadProject(command, project);
     if (!loaded.ok()) return loaded;
-    ran = true;
-    status = run.run(project);
-    ResultMsg answer;
-    if (status != kExitOk) answer.code = ResultCode::kError;  // the command has said why
-    return answer;
+    commandStatus = run.run(project);
+    if (*commandStatus == kExitOk) return ResultMsg{};
+    // The command has said why; this failure only rolls its writes back.
+    return internal::failure(ResultCode::kError, command.name, "the command failed, so its writes are rolled back");
   });
-  if (ran && status == kWriteStillBusy) {
+  if (commandStatus == kWriteStillBusy) {
     busy = project.busyWrite;
     return kStillBusy;
   }
-  if (ran && status != kExitOk) return status;
+  if (commandStatus && *commandStatus != kExitOk) return *commandStatus;
   if (!result.ok()) {
-    if (!ran && result.code == ResultCode::kBusy) {
+    if (!commandStatus && result.code == ResultCode::kBusy) {
       busy = result;
       return kStillBusy;
     }
