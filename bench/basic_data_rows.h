@@ -1,8 +1,13 @@
 // The record's row as the persistence benchmarks fill it and as their
-// hand-written peers hold it, for both stores' benchmarks.
+// hand-written peers hold it, and the timed save of the record, for both
+// stores' benchmarks.
 #ifndef CORVANT_BENCH_BASIC_DATA_ROWS_H
 #define CORVANT_BENCH_BASIC_DATA_ROWS_H
 
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "basic_data/BasicDataColumns.h"
@@ -39,6 +44,37 @@ struct RawBasicData {
   int integers[kBenchColumns];
   double reals[kBenchColumns];
 };
+
+// Each save changes one value, as an edit in the host would: the design
+// speed, one of eight values in turn.
+inline double editedSpeed(std::size_t iteration) { return 14.5 + static_cast<double>(iteration % 8) * 0.25; }
+
+// The design speed's place in the column order (and in RawBasicData).
+inline const int kDesignSpeedColumn = [] {
+  for (int i = 0; i < kBenchColumns; ++i) {
+    if (std::string(basicDataColumns()[i].name) == "CDesignSpeed_1") return i;
+  }
+  return 0;
+}();
+
+// The timed loop of BasicDataDAO::save on the open project: a filled record,
+// one value edited before each save. A failed save ends the run with its
+// message; so does a save that did not keep the stored row `storedId`.
+inline void saveEditedRecords(benchmark::State& state, int storedId) {
+  BasicDataDAO record;
+  fillRecord(record);
+  std::size_t n = 0;
+  for (auto _ : state) {
+    record.CDesignSpeed_1 = editedSpeed(n++);
+    ResultMsg result = record.save(0);
+    if (!result.ok()) {
+      state.SkipWithError(result.msg.c_str());
+      break;
+    }
+  }
+  if (record.id != storedId) state.SkipWithError("save did not keep the stored row");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
 
 // "id" and the 44 column names, quoted, comma-separated.
 inline std::string columnList() {

@@ -26,6 +26,9 @@
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::columnList;
+using CorvantSpace::testing::editedSpeed;
+using CorvantSpace::testing::kDesignSpeedColumn;
+using CorvantSpace::testing::saveEditedRecords;
 using CorvantSpace::testing::fillRecord;
 using CorvantSpace::testing::RawBasicData;
 
@@ -206,31 +209,8 @@ Databases& databases() {
   return instance;
 }
 
-// Each save changes one value, as an edit in the host would.
-double editedSpeed(std::size_t iteration) { return 14.5 + static_cast<double>(iteration % 8) * 0.25; }
-
-const int kDesignSpeedColumn = [] {
-  for (int i = 0; i < kColumns; ++i) {
-    if (std::string(basicDataColumns()[i].name) == "CDesignSpeed_1") return i;
-  }
-  return 0;
-}();
-
 void BM_Persistence_save_BasicDataDAO(benchmark::State& state) {
-  Databases& db = databases();
-  BasicDataDAO record;
-  fillRecord(record);
-  std::size_t n = 0;
-  for (auto _ : state) {
-    record.CDesignSpeed_1 = editedSpeed(n++);
-    ResultMsg result = record.save(0);
-    if (!result.ok()) {
-      state.SkipWithError(result.msg.c_str());
-      break;
-    }
-  }
-  if (record.id != db.storedId) state.SkipWithError("save did not keep the stored row");
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  saveEditedRecords(state, databases().storedId);
 }
 BENCHMARK(BM_Persistence_save_BasicDataDAO)->UseRealTime();
 

@@ -28,6 +28,9 @@
 
 using namespace CorvantSpace;
 using CorvantSpace::testing::columnList;
+using CorvantSpace::testing::editedSpeed;
+using CorvantSpace::testing::kDesignSpeedColumn;
+using CorvantSpace::testing::saveEditedRecords;
 using CorvantSpace::testing::fillRecord;
 using CorvantSpace::testing::RawBasicData;
 using CorvantSpace::testing::PostgresServer;
@@ -253,31 +256,10 @@ class OnServer {
   std::string m_previous;
 };
 
-double editedSpeed(std::size_t iteration) { return 14.5 + static_cast<double>(iteration % 8) * 0.25; }
-
-const int kDesignSpeedColumn = [] {
-  for (int i = 0; i < kColumns; ++i) {
-    if (std::string(basicDataColumns()[i].name) == "CDesignSpeed_1") return i;
-  }
-  return 0;
-}();
-
 void BM_Postgres_save_BasicDataDAO(benchmark::State& state) {
   Servers& s = servers();
   OnServer on(state);
-  BasicDataDAO record;
-  fillRecord(record);
-  std::size_t n = 0;
-  for (auto _ : state) {
-    record.CDesignSpeed_1 = editedSpeed(n++);
-    ResultMsg result = record.save(0);
-    if (!result.ok()) {
-      state.SkipWithError(result.msg.c_str());
-      break;
-    }
-  }
-  if (record.id != s.storedId) state.SkipWithError("save did not keep the stored row");
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  saveEditedRecords(state, s.storedId);
 }
 BENCHMARK(BM_Postgres_save_BasicDataDAO)->UseRealTime();
 

@@ -12,14 +12,9 @@
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;
+using CorvantSpace::testing::hexFloat;
 
 namespace {
-
-std::string bitsOf(double d) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%a", d);
-  return buffer;
-}
 
 void checkOne(double value) {
   const std::string written = StringHelper::doubleTostring(value);
@@ -31,12 +26,12 @@ void checkOne(double value) {
   }
   char expected[64];
   std::snprintf(expected, sizeof expected, "%.15g", value);
-  FUZZ_CHECK(written == expected, "doubleTostring(" + bitsOf(value) + ") = \"" + written + "\", %.15g gives \"" +
+  FUZZ_CHECK(written == expected, "doubleTostring(" + hexFloat(value) + ") = \"" + written + "\", %.15g gives \"" +
                                       expected + "\"");
   const double back = StringHelper::stringTodouble(written);
   const double reference = std::strtod(expected, nullptr);
   FUZZ_CHECK(std::memcmp(&back, &reference, sizeof back) == 0,
-             "stringTodouble(\"" + written + "\") = " + bitsOf(back) + ", strtod gives " + bitsOf(reference));
+             "stringTodouble(\"" + written + "\") = " + hexFloat(back) + ", strtod gives " + hexFloat(reference));
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ inline std::string escaped(const std::string& s) {
   return out;
 }
 
+// `value` exactly, as the C library's hexadecimal text ("%a"), for messages.
+inline std::string hexFloat(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%a", value);
+  return buffer;
+}
+
 [[noreturn]] inline void fail(const char* file, int line, const char* condition, const std::string& detail) {
   std::fprintf(stderr, "%s:%d: oracle check failed: %s\n  %s\n", file, line, condition, detail.c_str());
   std::fflush(stderr);

@@ -14,6 +14,7 @@
 
 using CorvantSpace::StringHelper;
 using CorvantSpace::testing::escaped;
+using CorvantSpace::testing::hexFloat;
 
 namespace {
 
@@ -28,12 +29,6 @@ int clampedStrtoll(const std::string& text) {
 bool sameDouble(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   return std::memcmp(&a, &b, sizeof a) == 0;  // -0.0 differs from 0.0
-}
-
-std::string bitsOf(double d) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%a", d);
-  return buffer;
 }
 
 }  // namespace
@@ -54,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double expectedDouble = std::strtod(text.c_str(), nullptr);
   const double gotDouble = StringHelper::stringTodouble(text);
   FUZZ_CHECK(sameDouble(gotDouble, expectedDouble), "stringTodouble(\"" + escaped(text) + "\") = " +
-                                                        bitsOf(gotDouble) + ", strtod gives " +
-                                                        bitsOf(expectedDouble));
+                                                        hexFloat(gotDouble) + ", strtod gives " +
+                                                        hexFloat(expectedDouble));
 
   // Integers from the bytes themselves: the text is "%d", and reads back.
   if (size >= sizeof(int)) {

@@ -31,6 +31,7 @@
 
 #include "string_helper/StringHelper.h"
 #include "string_helper/time_ids.h"
+#include "tests/test_support/test_helpers.h"
 
 namespace {
 
@@ -89,11 +90,8 @@ std::string decimal(long long value) {
   return negative ? "-" + digits : digits;
 }
 
-std::string bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return hexOf64(bits);
-}
+// The 64 bits of `value`, as hexadecimal text.
+std::string hexBitsOf(double value) { return hexOf64(CorvantSpace::testing::bitsOf(value)); }
 
 double fromBits(std::uint64_t bits) {
   double value = 0;
@@ -154,7 +152,7 @@ void numbers(Lines& out) {
     reals.push_back(random.below(2) ? -v : v);
   }
   for (double v : reals) {
-    out.add("doubleTostring", bitsOf(v), hexOf(StringHelper::doubleTostring(v)));
+    out.add("doubleTostring", hexBitsOf(v), hexOf(StringHelper::doubleTostring(v)));
   }
 
   std::vector<std::string> texts = {
@@ -189,7 +187,7 @@ void numbers(Lines& out) {
   for (const std::string& t : texts) {
     out.add("string2int", hexOf(t), decimal(StringHelper::string2int(t)));
     out.add("string2long", hexOf(t), decimal(StringHelper::string2long(t)));
-    out.add("stringTodouble", hexOf(t), bitsOf(StringHelper::stringTodouble(t)));
+    out.add("stringTodouble", hexOf(t), hexBitsOf(StringHelper::stringTodouble(t)));
   }
 }
 

@@ -26,11 +26,13 @@
 #include "tests/test_support/SqliteClient.h"
 #include "tests/test_support/TempDir.h"
 #include "tests/test_support/child_process.h"
+#include "tests/test_support/test_helpers.h"
 #include "tools/basicdata/tests/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using CorvantSpace::testing::bitsOf;
 using CorvantSpace::testing::runProgram;
 using CorvantSpace::testing::runTool;
 using CorvantSpace::testing::ToolRun;
@@ -41,12 +43,6 @@ using CorvantSpace::testing::TempDir;
 using CorvantSpace::testing::writeFileBytes;
 using CorvantSpace::basicDataColumns;
 using CorvantSpace::kBasicDataColumnCount;
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // What the table holds after `text` is saved: the nearest double to the
 // text, written with 15 significant digits and read back, by the C library.

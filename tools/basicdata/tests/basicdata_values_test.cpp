@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <regex>
 #include <string>
@@ -24,18 +23,14 @@
 #include "tools/basicdata/record_json.h"
 #include "tools/basicdata/value_text.h"
 #include "tools/basicdata/name_suggestion.h"
+#include "tests/test_support/test_helpers.h"
 
 namespace {
 
 using namespace CorvantSpace::tool;
+using CorvantSpace::testing::bitsOf;
 using CorvantSpace::basicDataColumns;
 using CorvantSpace::kBasicDataColumnCount;
-
-std::uint64_t bitsOf(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 const std::regex& realGrammar() {
   static const std::regex grammar("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?");
