@@ -67,7 +67,7 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "The binary interface changed incompatibly. Hosts built against the "
           "recorded release would break. Either keep the interface (add, do not change or "
-          "remove), or move CORVANT_ABI_VERSION in CMakeLists.txt (the SONAME follows) and "
+          "remove), or move CORVANT_ABI_VERSION in capi/corvant/corvant.h (the SONAME follows) and "
           "record the new ABI in the same change (cmake --build BUILD_DIR --target abi_record)."
           "${failures}")
 endif()
