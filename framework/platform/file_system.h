@@ -59,7 +59,8 @@ std::string writeRefusal(const std::string& path);
 
 // What is at `path` (UTF-8), following symbolic links.
 enum class FileKind {
-  kMissing,    // nothing; `reason` says why when the folder is the cause
+  kMissing,    // nothing, in a folder that is there
+  kNoFolder,   // nothing, and no folder that can hold it: `reason` says what is wrong with the folder
   kRegular,    // a file
   kDirectory,  // a folder
   kOther,      // a FIFO, a device, a socket: `reason` names it

@@ -83,12 +83,12 @@ FileKindAnswer fileKindOf(const std::string& path) {
       struct stat folder;
       const std::string where = folderOf(path);
       if (::stat(where.c_str(), &folder) != 0) {
-        return FileKindAnswer{FileKind::kMissing, errno == ENOENT ? "no such folder" : std::strerror(errno)};
+        return FileKindAnswer{FileKind::kNoFolder, errno == ENOENT ? "no such folder" : std::strerror(errno)};
       }
-      if (!S_ISDIR(folder.st_mode)) return FileKindAnswer{FileKind::kMissing, "its folder is not a folder"};
+      if (!S_ISDIR(folder.st_mode)) return FileKindAnswer{FileKind::kNoFolder, "its folder is not a folder"};
       return FileKindAnswer{FileKind::kMissing, std::string()};
     }
-    if (error == ENOTDIR) return FileKindAnswer{FileKind::kMissing, "a part of its folder is not a folder"};
+    if (error == ENOTDIR) return FileKindAnswer{FileKind::kNoFolder, "a part of its folder is not a folder"};
     if (error == EACCES) return FileKindAnswer{FileKind::kUnknown, "permission denied"};
     return FileKindAnswer{FileKind::kUnknown, std::strerror(error)};
   }

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "framework/failure.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/file_system_rules.h"
 #include "framework/platform/shared_module.h"
@@ -85,12 +86,12 @@ void* loadModuleBesideFramework(const char* baseName, std::string& error) {
     const DWORD code = GetLastError();
     const bool moduleThere = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (code == ERROR_MOD_NOT_FOUND && moduleThere) {
-      error = "cannot load " + narrow(path) + ": a DLL it needs is missing (libpq.dll, and OpenSSL's " +
-              "libssl-3-x64.dll and libcrypto-3-x64.dll beside it)";
+      error = failureText("cannot load " + narrow(path), "a DLL it needs is missing (libpq.dll, and OpenSSL's "
+                                                         "libssl-3-x64.dll and libcrypto-3-x64.dll beside it)");
     } else if (!moduleThere) {
-      error = "cannot load " + narrow(path) + ": the file is missing";
+      error = failureText("cannot load " + narrow(path), "the file is missing");
     } else {
-      error = "cannot load " + narrow(path) + ": " + systemMessage(code);
+      error = failureText("cannot load " + narrow(path), systemMessage(code));
     }
     return nullptr;
   }
@@ -152,7 +153,7 @@ FileKindAnswer fileKindOf(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return FileKindAnswer{FileKind::kMissing, std::string()};
-    if (error == ERROR_PATH_NOT_FOUND) return FileKindAnswer{FileKind::kMissing, "no such folder"};
+    if (error == ERROR_PATH_NOT_FOUND) return FileKindAnswer{FileKind::kNoFolder, "no such folder"};
     if (error == ERROR_ACCESS_DENIED) return FileKindAnswer{FileKind::kUnknown, "permission denied"};
     return FileKindAnswer{FileKind::kUnknown, systemMessage(error)};
   }

@@ -72,14 +72,14 @@ ResultMsg checkFileBeforeOpening(const std::string& name, const std::string& pat
     case platform::FileKind::kRegular:
       break;
     case platform::FileKind::kMissing:
-      if (what.reason.empty()) return ResultMsg{};
+      return ResultMsg{};
+    case platform::FileKind::kNoFolder:
+    case platform::FileKind::kUnknown:
       return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, what.reason, path);
     case platform::FileKind::kDirectory:
     case platform::FileKind::kOther:
-      return ResultMsg{ResultCode::kCannotOpen,
-                       "unable to open database file: " + path + " " + what.reason + ", not a database file"};
-    case platform::FileKind::kUnknown:
-      return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile, what.reason, path);
+      return internal::failure(ResultCode::kCannotOpen, kCannotOpenFile,
+                               path + " " + what.reason + ", not a database file");
   }
   std::uint64_t size = 0;
   if (!platform::fileSizeOf(name, size) || size == 0) return ResultMsg{};
@@ -178,11 +178,11 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs, boo
       // data, and it is read as a file nobody changes, until the folder
       // can be written or a -wal appears (see keepCurrent).
       if (fileAccess(file + "-wal", SQLITE_ACCESS_EXISTS)) {
-        return failed(ResultMsg{ResultCode::kReadOnly,
-                                "cannot read " + path + ": it is in WAL mode with changes in its -wal file, and " +
-                                    "its folder cannot be written (" + folderRefusal +
-                                    "), so the -shm index cannot be made beside it: copy the project into a "
-                                    "folder that can be written"});
+        return failed(internal::failure(ResultCode::kReadOnly, "cannot read " + path,
+                                        "it is in WAL mode with changes in its -wal file, and its folder cannot be "
+                                        "written (" + folderRefusal +
+                                            "), so the -shm index cannot be made beside it: copy the project into a "
+                                            "folder that can be written"));
       }
       if (file.compare(0, 2, "//") != 0) {
         opened = openHandle(uriOf(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path,
@@ -193,21 +193,23 @@ ResultMsg SqliteConnection::open(const std::string& path, int busyTimeoutMs, boo
                                                         fileAccess(file + "-journal", SQLITE_ACCESS_EXISTS))) {
       if (fileAccess(file + "-journal", SQLITE_ACCESS_EXISTS)) {
         const std::string refusal = platform::writeRefusal(file).empty() ? folderRefusal : platform::writeRefusal(file);
-        opened = ResultMsg{ResultCode::kReadOnly,
-                           "cannot read " + path + ": another program's write to it was cut off, and its " +
-                               "-journal must be rolled back before the file can be read, which needs the right " +
-                               "to write the file and its folder (" + (refusal.empty() ? "not here" : refusal) +
-                               "): someone who may write the folder must open it once"};
+        opened = internal::failure(ResultCode::kReadOnly, "cannot read " + path,
+                                   "another program's write to it was cut off, and its -journal must be rolled back "
+                                   "before the file can be read, which needs the right to write the file and its "
+                                   "folder (" + (refusal.empty() ? "not here" : refusal) +
+                                       "): someone who may write the folder must open it once");
       }
     } else if (opened.code == ResultCode::kBusy) {
-      opened.msg = "cannot read " + path + ": another program is writing it and did not finish within the " +
-                   std::to_string(m_busyTimeoutMs) + " ms it was waited for (" + opened.msg + ")";
+      opened.msg = failureText("cannot read " + path, "another program is writing it and did not finish within the " +
+                                                        std::to_string(m_busyTimeoutMs) + " ms it was waited for (" +
+                                                        opened.msg + ")");
     } else if (opened.code == ResultCode::kCannotOpen) {
       const platform::FileKindAnswer what = platform::fileKindOf(file);
-      if (what.kind == platform::FileKind::kMissing && !folderRefusal.empty()) {
+      const bool missing = what.kind == platform::FileKind::kMissing || what.kind == platform::FileKind::kNoFolder;
+      if (missing && !folderRefusal.empty()) {
         opened.msg = failureText(
             kCannotOpenFile, "its folder cannot be written (" + folderRefusal + "), so the file cannot be made", path);
-      } else if (!what.reason.empty()) {
+      } else if (what.kind != platform::FileKind::kMissing && what.kind != platform::FileKind::kRegular) {
         opened.msg = failureText(kCannotOpenFile, what.reason, path);
       }
     }
@@ -276,12 +278,12 @@ ResultMsg SqliteConnection::chooseJournal(sqlite3* db, const std::string& path) 
     if (mode == "wal" && m_readOnlyReason.empty()) {
       const std::string now = pragmaText(db, sqlite_sql::kJournalDelete, rc);
       if (rc != SQLITE_OK || now != "delete") {
-        return ResultMsg{ResultCode::kBusy,
-                         "cannot open " + path + ": it is on a network file system (" + where.name +
-                             ") and in WAL mode, which works only when every program using it runs on one "
-                             "computer; another program has it open, so it cannot be switched to the rollback "
-                             "journal: close the other programs and open it again, or share the project "
-                             "through a database server"};
+        return internal::failure(ResultCode::kBusy, "cannot open " + path,
+                                 "it is on a network file system (" + where.name +
+                                     ") and in WAL mode, which works only when every program using it runs on one "
+                                     "computer; another program has it open, so it cannot be switched to the "
+                                     "rollback journal: close the other programs and open it again, or share the "
+                                     "project through a database server");
       }
     }
     rc = sqlite3_exec(db, sqlite_sql::kSynchronousFull, nullptr, nullptr, nullptr);
@@ -298,9 +300,9 @@ ResultMsg SqliteConnection::prepareToWrite() {
   }
   int moved = 0;
   if (sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
-    return ResultMsg{ResultCode::kReadOnly,
-                     "cannot write " + m_path + ": the database file was deleted, renamed or moved since it "
-                     "was opened; nothing was saved: open it again where it now is"};
+    return internal::failure(ResultCode::kReadOnly, "cannot write " + m_path,
+                             "the database file was deleted, renamed or moved since it was opened; nothing was "
+                             "saved: open it again where it now is");
   }
   return ResultMsg{};
 }
