@@ -31,11 +31,12 @@
 
 #include "string_helper/StringHelper.h"
 #include "string_helper/time_ids.h"
-#include "tests/test_support/test_helpers.h"
+#include "tests/test_support/bytes.h"
 
 namespace {
 
 using CorvantSpace::StringHelper;
+using CorvantSpace::testing::utf8Of;
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -91,7 +92,11 @@ std::string decimal(long long value) {
 }
 
 // The 64 bits of `value`, as hexadecimal text.
-std::string hexBitsOf(double value) { return hexOf64(CorvantSpace::testing::bitsOf(value)); }
+std::string hexBitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return hexOf64(bits);
+}
 
 double fromBits(std::uint64_t bits) {
   double value = 0;
@@ -192,26 +197,6 @@ void numbers(Lines& out) {
 }
 
 // ---- Character sets ---------------------------------------------------------
-
-std::string utf8Of(std::uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-  return s;
-}
 
 // The pointer form on a buffer of `text`, its NUL and room to spare, filled
 // with a marker byte: "" when it agrees with `expected` (the string form) and
