@@ -72,7 +72,7 @@ ResultMsg InstanceDataManager::openTarget(const std::string& target, bool create
   ResultMsg failure;
   std::unique_ptr<internal::Store> store = internal::makeStore(target, failure);
   if (!store) return failure;
-  store->setBusyTimeout(m_state->busyTimeoutMs);
+  (void)store->setBusyTimeout(m_state->busyTimeoutMs);  // a closed store only keeps it
   store->setCreateWhenMissing(createWhenMissing);
   ResultMsg opened = store->open(target);
   if (opened.ok()) {
@@ -122,7 +122,9 @@ std::string InstanceDataManager::targetRefusal(const std::string& target) {
 void InstanceDataManager::setBusyTimeout(int milliseconds) {
   std::lock_guard<std::recursive_mutex> lock(m_state->mutex);
   m_state->busyTimeoutMs = internal::clampedBusyTimeout(milliseconds);
-  if (m_state->store) m_state->store->setBusyTimeout(m_state->busyTimeoutMs);
+  // A server's refusal is the store's to mend: it sets the lock timeout
+  // again after the next transaction, whose statements wait as set here.
+  if (m_state->store) (void)m_state->store->setBusyTimeout(m_state->busyTimeoutMs);
 }
 
 ResultMsg InstanceDataManager::runInTransaction(const std::function<ResultMsg()>& body) {

@@ -109,9 +109,14 @@ class CORVANT_PERSISTENCE_API InstanceDataManager {
   // journal; sharing it between computers is safe only on a server.
   std::string sharedFileSystem() const;
 
+  // The milliseconds setBusyTimeout() sets until it is called.
+  static constexpr int kDefaultBusyTimeoutMs = 10000;
   // Milliseconds a call waits for another writer's lock (on a server: the
-  // lock_timeout) before it fails with ResultCode::kBusy (5). Default
-  // 10000. Applies now and to later opens.
+  // lock_timeout) before it fails with ResultCode::kBusy (5); a negative
+  // wait is none. Default kDefaultBusyTimeoutMs. Applies now and to later
+  // opens. A server that refuses the new lock_timeout now (or inside a
+  // transaction) is given it again after the next transaction, whose own
+  // statements wait as set here meanwhile.
   void setBusyTimeout(int milliseconds);
 
   // Runs `body` inside one write transaction that takes the database's

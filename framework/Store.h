@@ -14,8 +14,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/InstanceDataManager.h"
 #include "framework/Mapper.h"
 #include "framework/ResultCodes.h"
 #include "framework/ResultMsg.h"
@@ -32,7 +34,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 5;
+constexpr int kStoreModuleAbi = 6;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -41,7 +43,7 @@ constexpr int kNewRowId = 0;
 
 // How long a store waits for another writer's lock unless told otherwise
 // (Store::setBusyTimeout), and the range it takes: a negative wait is none.
-constexpr int kDefaultBusyTimeoutMs = 10000;
+constexpr int kDefaultBusyTimeoutMs = InstanceDataManager::kDefaultBusyTimeoutMs;
 inline int clampedBusyTimeout(int milliseconds) { return milliseconds < 0 ? 0 : milliseconds; }
 
 // The message of ResultCode::kMisuse when no database is open.
@@ -75,6 +77,36 @@ struct RowShape {
   }
 };
 
+// The texts of the statements that save rows of one shape, made once and
+// kept while that shape is saved (see keptSaveTexts).
+struct SaveTexts : RowShape {
+  std::string create;     // CREATE TABLE IF NOT EXISTS
+  std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
+};
+
+// `kept` (a SaveTexts or a store's struct derived from it) made ready to
+// save `row`: when it holds another shape, or `sameTarget` is false (the
+// store's own reason to make its texts anew), a fresh one of `row`'s shape
+// is given to `remake` (which sets its create text and whatever the store
+// adds) and then moved in, so that memory that runs out half-way leaves the
+// kept one as it was. The insert text for `isNew` is then made once, by
+// `makeInsert()`.
+template <class Texts, class Remake, class MakeInsert>
+Texts& keptSaveTexts(Texts& kept, const TableRecord& row, bool isNew, bool sameTarget, Remake remake,
+                     MakeInsert makeInsert) {
+  if (!sameTarget || !kept.matches(row)) {
+    Texts fresh;
+    fresh.table = row.tableName;
+    fresh.names.assign(row.columnNames, row.columnNames + row.columnCount);
+    fresh.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
+    remake(fresh);
+    kept = std::move(fresh);
+  }
+  std::string& insert = kept.insert[isNew ? 1 : 0];
+  if (insert.empty()) insert = makeInsert();
+  return kept;
+}
+
 // Empties the slots of `row` from `first` on (name, type code and value).
 inline void clearSlotsFrom(TableRecord& row, int first) {
   for (int i = first; i < TableRecord::kMaxColumns; ++i) {
@@ -101,8 +133,10 @@ class Store {
   // The open target as a user may see it (a password masked); "" when closed.
   virtual std::string path() const = 0;
   // Milliseconds a call waits for another writer's lock before it fails
-  // with ResultCode::kBusy. Applies now and to later opens.
-  virtual void setBusyTimeout(int milliseconds) = 0;
+  // with ResultCode::kBusy. Applies now and to later opens. A failure says
+  // that the open connection could not take it now; the store keeps it and
+  // applies it again itself (InstanceDataManager::setBusyTimeout).
+  virtual ResultMsg setBusyTimeout(int milliseconds) = 0;
 
   // Runs `body` in one write transaction that keeps every other writer out
   // from its first read to its end; see InstanceDataManager::runInTransaction.

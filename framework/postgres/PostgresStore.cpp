@@ -162,12 +162,11 @@ void PostgresStore::Transaction::leave(bool committed) {
   s.m_locks.clear();
   if (committed) s.m_knownTables.insert(s.m_tablesInTransaction.begin(), s.m_tablesInTransaction.end());
   s.m_tablesInTransaction.clear();
-  if (s.m_busyTimeoutChanged && s.m_connection.isOpen() && !s.m_connection.lost()) {
-    // Tried again after the next transaction when the server refuses it
-    // (every write transaction sets its own lock timeout meanwhile).
-    s.m_busyTimeoutChanged =
-        !s.m_connection.execute(postgres_sql::lockTimeout(s.m_busyTimeoutMs).c_str(), "cannot set the lock timeout")
-             .ok();
+  if (s.m_sessionLockTimeout == SessionLockTimeout::kDue && s.m_connection.isOpen() && !s.m_connection.lost()) {
+    // Set now that the transaction is over; refused, it stays due until
+    // after the next one (every write transaction sets its own lock
+    // timeout meanwhile).
+    (void)s.setSessionLockTimeout();
   }
 }
 
@@ -197,18 +196,29 @@ ResultMsg PostgresStore::close() {
 
 std::string PostgresStore::path() const { return m_connection.isOpen() ? m_connection.maskedUri() : std::string(); }
 
-void PostgresStore::setBusyTimeout(int milliseconds) {
+ResultMsg PostgresStore::setBusyTimeout(int milliseconds) {
   m_busyTimeoutMs = clampedBusyTimeout(milliseconds);
-  if (!m_connection.isOpen() || m_connection.lost()) return;  // made by the next connection
+  if (!m_connection.isOpen() || m_connection.lost()) {
+    // Made with it by the next connection.
+    m_sessionLockTimeout = SessionLockTimeout::kSet;
+    return ResultMsg{};
+  }
   if (serverTransactionOpen()) {
     // A SET inside a transaction would go with its rollback.
-    m_busyTimeoutChanged = true;
-    return;
+    m_sessionLockTimeout = SessionLockTimeout::kDue;
+    return ResultMsg{};
   }
-  // Refused: tried again after the next transaction (which sets its own
-  // lock timeout meanwhile); a lost connection's next session is made with it.
-  m_busyTimeoutChanged =
-      !m_connection.execute(postgres_sql::lockTimeout(m_busyTimeoutMs).c_str(), "cannot set the lock timeout").ok();
+  // Refused: due, tried again after the next transaction (which sets its
+  // own lock timeout meanwhile); a lost connection's next session is made
+  // with it.
+  return setSessionLockTimeout();
+}
+
+ResultMsg PostgresStore::setSessionLockTimeout() {
+  ResultMsg set =
+      m_connection.execute(postgres_sql::lockTimeout(m_busyTimeoutMs).c_str(), "cannot set the lock timeout");
+  m_sessionLockTimeout = set.ok() ? SessionLockTimeout::kSet : SessionLockTimeout::kDue;
+  return set;
 }
 
 ResultMsg PostgresStore::requireOpen() const {
@@ -408,20 +418,15 @@ void PostgresStore::dropLocksFrom(std::size_t level) {
                 m_locks.end());
 }
 
-PostgresStore::SaveTexts& PostgresStore::saveTextsFor(const TableRecord& row, const std::string& qualified,
-                                                     bool isNew) {
-  if (qualified != m_save.qualified || !m_save.matches(row)) {
-    m_save.table = row.tableName;
-    m_save.qualified = qualified;
-    m_save.names.assign(row.columnNames, row.columnNames + row.columnCount);
-    m_save.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
-    m_save.create = postgres_sql::createTable(qualified, row);
-    m_save.insert[0].clear();
-    m_save.insert[1].clear();
-  }
-  std::string& insert = m_save.insert[isNew ? 1 : 0];
-  if (insert.empty()) insert = postgres_sql::insertRow(qualified, row, isNew);
-  return m_save;
+const PostgresStore::QualifiedSaveTexts& PostgresStore::saveTextsFor(const TableRecord& row,
+                                                                     const std::string& qualified, bool isNew) {
+  return keptSaveTexts(
+      m_save, row, isNew, qualified == m_save.qualified,
+      [&](QualifiedSaveTexts& fresh) {
+        fresh.qualified = qualified;
+        fresh.create = postgres_sql::createTable(qualified, row);
+      },
+      [&] { return postgres_sql::insertRow(qualified, row, isNew); });
 }
 
 ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& changedRows) {
@@ -435,7 +440,7 @@ ResultMsg PostgresStore::saveRow(const TableRecord& row, int& id, long long& cha
     bool exists = false;
     ResultMsg usable = useTable(row.tableName, resolved, exists);
     if (!usable.ok()) return usable;
-    const SaveTexts& texts = saveTextsFor(row, resolved->qualified, isNew);
+    const QualifiedSaveTexts& texts = saveTextsFor(row, resolved->qualified, isNew);
     lockSchemaOf(*resolved);
     if (!exists) {
       const std::string action = "cannot create table " + row.tableName;

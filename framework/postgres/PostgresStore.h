@@ -43,7 +43,9 @@ class PostgresStore final : public Store {
   ResultMsg open(const std::string& uri) override;
   ResultMsg close() override;
   std::string path() const override;
-  void setBusyTimeout(int milliseconds) override;
+  // Fails when the server refuses the session's new lock_timeout; it is
+  // then set again after the next transaction.
+  ResultMsg setBusyTimeout(int milliseconds) override;
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
   std::vector<std::string> triggersOn(const std::string& table) override;
@@ -113,6 +115,9 @@ class PostgresStore final : public Store {
   bool tableKnown(const std::string& table) const;
   void tableSeen(const std::string& table);
   ResultMsg requireOpen() const;
+  // SET lock_timeout on the open session; m_sessionLockTimeout says
+  // whether it took.
+  ResultMsg setSessionLockTimeout();
 
   struct Level {
     bool opened = false;           // its BEGIN or SAVEPOINT has reached the server
@@ -120,20 +125,23 @@ class PostgresStore final : public Store {
     const TransactionDepth::Savepoint* savepoint = nullptr;  // null: the outermost level
   };
   // The texts of the statements that save rows of one shape (table, column
-  // names and types), made once and kept while that shape is saved.
-  struct SaveTexts : RowShape {
+  // names and types) into the table as resolved (`qualified`), made once
+  // and kept while that shape is saved there.
+  struct QualifiedSaveTexts : SaveTexts {
     std::string qualified;
-    std::string create;
-    std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
   };
-  SaveTexts& saveTextsFor(const TableRecord& row, const std::string& qualified, bool isNew);
+  const QualifiedSaveTexts& saveTextsFor(const TableRecord& row, const std::string& qualified, bool isNew);
 
   PostgresConnection m_connection;
   TransactionDepth m_depth;
   std::vector<Level> m_levels;              // [d - 1]: the level at depth d
   std::vector<PostgresCommand> m_waiting;  // sent ahead of the next query
   int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
-  bool m_busyTimeoutChanged = false;
+  // Whether the session's lock_timeout is m_busyTimeoutMs (kSet), or is to
+  // be set to it when the open transaction ends (kDue): set inside a
+  // transaction, or refused by the server.
+  enum class SessionLockTimeout { kSet, kDue };
+  SessionLockTimeout m_sessionLockTimeout = SessionLockTimeout::kSet;
   // The first failure inside the open transaction, which leaves it aborted:
   // what every later statement of it answers, until a savepoint is rolled
   // back past it or the transaction ends.
@@ -148,7 +156,7 @@ class PostgresStore final : public Store {
   // level (index in m_levels) that took it: a savepoint rolled back lets
   // go of the locks taken inside it.
   std::vector<std::pair<std::string, std::size_t>> m_locks;
-  SaveTexts m_save;
+  QualifiedSaveTexts m_save;
   PostgresParameters m_parameters;
   std::string m_idText;
 };

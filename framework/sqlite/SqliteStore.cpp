@@ -47,9 +47,10 @@ std::string SqliteStore::path() const { return m_connection.path(); }
 
 std::string SqliteStore::sharedFileSystem() const { return m_connection.sharedFileSystem(); }
 
-void SqliteStore::setBusyTimeout(int milliseconds) {
+ResultMsg SqliteStore::setBusyTimeout(int milliseconds) {
   m_busyTimeoutMs = clampedBusyTimeout(milliseconds);
   m_connection.setBusyTimeout(m_busyTimeoutMs);
+  return ResultMsg{};
 }
 
 ResultMsg SqliteStore::requireOpen() {
@@ -119,19 +120,9 @@ void SqliteStore::SaveStatements::forgetStatements() {
 }
 
 SqliteStore::SaveStatements& SqliteStore::saveStatementsFor(const TableRecord& row, bool isNew) {
-  if (!m_save.matches(row)) {
-    // Made whole beside the kept one, then moved in: memory that runs out
-    // half-way leaves the kept one as it was (its names and types agree).
-    SaveStatements fresh;
-    fresh.table = row.tableName;
-    fresh.names.assign(row.columnNames, row.columnNames + row.columnCount);
-    fresh.types.assign(row.columnTypes, row.columnTypes + row.columnCount);
-    fresh.create = sqlite_sql::createTable(row);
-    m_save = std::move(fresh);
-  }
-  std::string& insert = m_save.insert[isNew ? 1 : 0];
-  if (insert.empty()) insert = sqlite_sql::insertRow(row, isNew);
-  return m_save;
+  return keptSaveTexts(
+      m_save, row, isNew, true, [&row](SaveStatements& fresh) { fresh.create = sqlite_sql::createTable(row); },
+      [&row, isNew] { return sqlite_sql::insertRow(row, isNew); });
 }
 
 ResultMsg SqliteStore::insertRow(SaveStatements& save, const TableRecord& row, bool isNew, int& id,

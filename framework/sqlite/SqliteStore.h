@@ -25,7 +25,7 @@ class SqliteStore final : public Store {
   ResultMsg close() override;
   std::string path() const override;
   std::string sharedFileSystem() const override;
-  void setBusyTimeout(int milliseconds) override;
+  ResultMsg setBusyTimeout(int milliseconds) override;
   void setCreateWhenMissing(bool create) override { m_createWhenMissing = create; }
   ResultMsg runInTransaction(const std::function<ResultMsg()>& body) override;
   ResultMsg saveRow(const TableRecord& row, int& id, long long& changedRows) override;
@@ -46,9 +46,7 @@ class SqliteStore final : public Store {
 
   // The statements that save rows of one shape (table, column names and
   // types): their texts are made once and kept while that shape is saved.
-  struct SaveStatements : RowShape {
-    std::string create;     // CREATE TABLE IF NOT EXISTS
-    std::string insert[2];  // [0] upsert of a stored id, [1] insert of a new row; "" until needed
+  struct SaveStatements : SaveTexts {
     // The prepared statements of these texts, owned by the connection's
     // cache; null until needed and after the connection closes.
     sqlite3_stmt* createStatement = nullptr;

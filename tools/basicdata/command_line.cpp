@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include "basic_data/BasicDataColumns.h"
+#include "framework/InstanceDataManager.h"
+#include "string_helper/StringHelper.h"
 #include "tools/basicdata/name_suggestion.h"
 #include "tools/basicdata/project.h"
 #include "tools/basicdata/tool_output.h"
@@ -65,7 +67,8 @@ void addProgramOptions(CLI::App& commandLine, GlobalOptions& options) {
             std::string error;
             if (!timeoutFrom(text, options.timeoutMilliseconds, error)) throw CLI::ValidationError(error);
           },
-          "How long to wait for another program's write to the database (default 10)")
+          "How long to wait for another program's write to the database (default " +
+              StringHelper::doubleTostring(InstanceDataManager::kDefaultBusyTimeoutMs / 1000.0) + ")")
       ->type_name("SECONDS");
   commandLine
       .add_option_function<std::string>(

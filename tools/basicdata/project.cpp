@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 // How long a command waits for a busy database before it says that it waits.
 constexpr int kQuietWaitMilliseconds = 1000;
-constexpr int kDefaultWaitMilliseconds = 10000;
 
 // An answer of tryCommand(): the database stayed busy for the whole wait;
 // nothing was said and nothing was changed.
@@ -238,7 +237,7 @@ int readOtherProject(const std::string& target, std::unique_ptr<BasicDataDAO>& r
         break;
     }
   }
-  InstanceDataManager::instance()->setBusyTimeout(kDefaultWaitMilliseconds);
+  InstanceDataManager::instance()->setBusyTimeout(InstanceDataManager::kDefaultBusyTimeoutMs);
   OpenDatabase database;
   const ResultMsg opened = database.open(project.target, true);
   if (!opened.ok()) return fail(kExitFailure, withShownName(opened.msg, project.target));
@@ -285,7 +284,7 @@ int runCommand(const Command& command, CommandRun& run, const GlobalOptions& opt
   // on a server) is waited for quietly for a second, then with a word about
   // it, and tried again until the whole wait is spent: each try waits at
   // most for what is left of it.
-  const int wait = options.timeoutMilliseconds.value_or(kDefaultWaitMilliseconds);
+  const int wait = options.timeoutMilliseconds.value_or(InstanceDataManager::kDefaultBusyTimeoutMs);
   const int quiet = wait < kQuietWaitMilliseconds ? wait : kQuietWaitMilliseconds;
   const auto started = std::chrono::steady_clock::now();
   InstanceDataManager::instance()->setBusyTimeout(quiet);
