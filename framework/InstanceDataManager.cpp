@@ -9,6 +9,7 @@
 #include "framework/StoreAccess.h"
 #include "framework/failure.h"
 #include "framework/store_factory.h"
+#include "framework/store_kinds.h"
 #include "framework/target_text.h"
 
 namespace CorvantSpace {
@@ -116,7 +117,7 @@ std::string InstanceDataManager::withoutSecrets(const std::string& target, const
 }
 
 std::string InstanceDataManager::targetRefusal(const std::string& target) {
-  return internal::unclearTargetReason(target);
+  return internal::targetRefusal(target);
 }
 
 void InstanceDataManager::setBusyTimeout(int milliseconds) {

@@ -1,64 +1,65 @@
 #include "framework/store_factory.h"
 
+#include <map>
 #include <mutex>
 
 #include "framework/platform/shared_module.h"
-#include "framework/sqlite/SqliteStore.h"
-#include "framework/target_text.h"
+#include "framework/store_kinds.h"
 
 namespace CorvantSpace {
 namespace internal {
 
 namespace {
 
-constexpr const char* kPostgresModule = "corvant_store_postgres";
-
 using ModuleAbiFunction = int (*)();
 using MakeStoreFunction = Store* (*)();
 
-// The PostgreSQL store's module, loaded on the first URI and kept. A load
-// that failed is tried again on the next URI, so that a host goes on once
-// the missing library is installed.
-MakeStoreFunction postgresFactory(std::string& error) {
+// The store module `module`, loaded on first use and kept, after its ABI
+// is found to be this framework's. A load that failed is tried again on
+// the next call, so that a host goes on once the missing library is
+// installed.
+MakeStoreFunction moduleFactory(const char* module, std::string& error) {
   static std::mutex mutex;
-  static MakeStoreFunction factory = nullptr;
+  static std::map<std::string, MakeStoreFunction> loaded;
   std::lock_guard<std::mutex> lock(mutex);
-  if (factory) return factory;
-  void* module = platform::loadModuleBesideFramework(kPostgresModule, error);
-  if (!module) return nullptr;
-  auto abi = reinterpret_cast<ModuleAbiFunction>(platform::moduleSymbol(module, kStoreModuleAbiSymbol));
-  auto make = reinterpret_cast<MakeStoreFunction>(platform::moduleSymbol(module, kMakeStoreSymbol));
+  const auto found = loaded.find(module);
+  if (found != loaded.end()) return found->second;
+  void* handle = platform::loadModuleBesideFramework(module, error);
+  if (!handle) return nullptr;
+  auto abi = reinterpret_cast<ModuleAbiFunction>(platform::moduleSymbol(handle, kStoreModuleAbiSymbol));
+  auto make = reinterpret_cast<MakeStoreFunction>(platform::moduleSymbol(handle, kMakeStoreSymbol));
   if (!abi || !make) {
-    error = platform::moduleFileName(kPostgresModule) + " is not a store module of this framework";
+    error = platform::moduleFileName(module) + " is not a store module of this framework";
     return nullptr;
   }
   if (abi() != kStoreModuleAbi) {
-    error = platform::moduleFileName(kPostgresModule) + " belongs to another version of the framework";
+    error = platform::moduleFileName(module) + " belongs to another version of the framework";
     return nullptr;
   }
-  factory = make;
-  return factory;
+  loaded.emplace(module, make);
+  return make;
 }
 
 }  // namespace
 
 std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure) {
-  if (!isServerTarget(target)) {
-    const std::string unclear = unclearTargetReason(target);
-    if (!unclear.empty()) {
+  const StoreKind& kind = storeKindOf(target);
+  if (kind.makeBuiltIn) {
+    const std::string refusal = targetRefusal(target);
+    if (!refusal.empty()) {
       failure = ResultMsg{ResultCode::kCannotOpen, "cannot open " + maskedTarget(target) +
-                                                       ": not taken as a file name: " + unclear};
+                                                       ": not taken as a file name: " + refusal};
       return nullptr;
     }
-    return std::make_unique<SqliteStore>();
+    return kind.makeBuiltIn();
   }
   std::string error;
-  MakeStoreFunction make = postgresFactory(error);
+  MakeStoreFunction make = moduleFactory(kind.module, error);
   std::unique_ptr<Store> store(make ? make() : nullptr);
   if (!store) {
-    if (make) error = "the PostgreSQL store cannot be made";
+    if (make) error = std::string("the ") + kind.name + " store cannot be made";
     failure = ResultMsg{ResultCode::kCannotOpen,
-                        "cannot open " + maskedTarget(target) + ": the PostgreSQL client is not available: " + error};
+                        "cannot open " + maskedTarget(target) + ": " + kind.moduleMissing + ": " + error};
   }
   return store;
 }

@@ -13,9 +13,11 @@
 namespace CorvantSpace {
 namespace internal {
 
-// A new, closed store of the kind `target` names: the PostgreSQL store for
-// a URI (its module loaded on first use), the SQLite store for anything
-// else. When the store cannot be made, null and `failure` says why.
+// A new, closed store of the kind `target` names (storeKindOf,
+// store_kinds.h): one built in, or one made by its module, loaded on first
+// use. A text that no kind claims is refused when a kind finds it a
+// mistake of its own (targetRefusal). When the store cannot be made, null
+// and `failure` says why.
 std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure);
 
 }  // namespace internal

@@ -1,5 +1,5 @@
-// Texts of a database target, the text given to InstanceDataManager::open:
-// a SQLite file path, or a PostgreSQL connection URI or key/value string.
+// What every store's target texts share: how a secret (a password written
+// in a target) shows to users, and its removal from messages.
 //
 // Internal to the persistence framework and its stores.
 #ifndef CORVANT_FRAMEWORK_TARGET_TEXT_H
@@ -12,49 +12,13 @@
 namespace CorvantSpace {
 namespace internal {
 
-// Whether `target` is a PostgreSQL connection URI: "postgresql://" or
-// "postgres://" at its very start, in any case of letters.
-bool isPostgresUri(std::string_view target);
-// Whether `target` is a libpq key/value connection string: a keyword of
-// libpq (in any case of letters) and '=' at its start, spaces allowed
-// around them ("host=db dbname=ship user=designer").
-bool isKeyValueConnection(std::string_view target);
-// A URI or a key/value string: a database on a server.
-bool isServerTarget(std::string_view target);
-// Why `target`, taken for a file path, is most likely not meant as one; ""
-// when it may well be a path. Refused: a URI or a key/value string with
-// spaces around it (nothing is trimmed silently), and a text with '=' and
-// spaces but no path separator.
-std::string unclearTargetReason(std::string_view target);
-// Whether `target` is a URI whose part before the host cannot be read as
-// user and password (a '/' or a second '@' in the password, not
-// percent-encoded): libpq would read part of the password as host, port or
-// database, and show it in its messages.
-bool hasUnreadableUserPart(std::string_view target);
-// A server target as libpq takes it: the scheme of a URI in lower case
-// (libpq knows no other); anything else as it stands.
-std::string libpqConnectionText(std::string_view target);
+// What a masked secret shows as.
+constexpr std::string_view kSecretMask = "***";
 
-// The text of `target` as users may see it (in messages, in path(), in the
-// tool's output): a server target with every password replaced by "***":
-// in a URI the one after "user:" before the '@' of the host part (the
-// whole part before the host when it cannot be read as user and password:
-// a '/' or a second '@' in it), and the values of the parameters password
-// and sslpassword (their names percent-decoded as libpq decodes them, in
-// any case and with spaces around); in a key/value string the values of
-// those keywords, quoted or not (the rest of the text when a value cannot
-// be read to its end). Any other text, file paths included, is returned
-// as it stands.
-std::string maskedTarget(std::string_view target);
-
-// The passwords written in `target`, a server target, as maskedTarget finds
-// them, each as written and percent-decoded (or unescaped); none for
-// anything else.
-std::vector<std::string> targetSecrets(std::string_view target);
-
-// Replaces every occurrence of each non-empty secret in `text` by "***", so
-// that a message built from what a server or a client library said cannot
-// show a password (libpq echoes a malformed URI part, for one).
+// Replaces every occurrence of each non-empty secret in `text` by
+// kSecretMask, so that a message built from what a server or a client
+// library said cannot show a password (libpq echoes a malformed URI part,
+// for one).
 void scrubSecrets(std::string& text, const std::vector<std::string>& secrets);
 
 }  // namespace internal

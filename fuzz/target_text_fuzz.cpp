@@ -1,4 +1,4 @@
-// The masking of passwords in a connection URI (framework/target_text.cpp,
+// The masking of passwords in a connection URI (framework/postgres/postgres_target.cpp,
 // compiled in) against libpq's own reading of the URI (PQconninfoParse):
 // for every URI that libpq takes, the masked one must read as the same
 // connection, each password (password, sslpassword) that was set now
@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "framework/postgres/postgres_target.h"
 #include "framework/target_text.h"
 #include "fuzz/fuzz_check.h"
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::string> original;
   if (!libpqOptions(uri, original)) return 0;
 
-  const std::string masked = CorvantSpace::internal::maskedTarget(uri);
+  const std::string masked = CorvantSpace::internal::maskedPostgresTarget(uri);
   if (CorvantSpace::internal::hasUnreadableUserPart(uri)) {
     // Refused before libpq reads it (a password with an unencoded '/' or
     // '@'), so no message of libpq's can quote it: the whole user part is
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              escaped(uri) + "\"");
   FUZZ_CHECK(seen.size() == original.size(), "\"" + escaped(uri) + "\" masked as \"" + escaped(masked) +
                                                  "\" sets other options");
-  const auto secrets = CorvantSpace::internal::targetSecrets(uri);
+  const auto secrets = CorvantSpace::internal::postgresTargetSecrets(uri);
   for (const auto& [keyword, value] : original) {
     const auto found = seen.find(keyword);
     FUZZ_CHECK(found != seen.end(), "\"" + escaped(masked) + "\" lost " + keyword);

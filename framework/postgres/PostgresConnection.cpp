@@ -10,6 +10,7 @@
 #include "framework/failure.h"
 #include "framework/postgres/postgres_codes.h"
 #include "framework/postgres/postgres_sql.h"
+#include "framework/postgres/postgres_target.h"
 #include "framework/target_text.h"
 
 namespace CorvantSpace {
@@ -158,8 +159,8 @@ PostgresConnection::~PostgresConnection() = default;
 
 ResultMsg PostgresConnection::open(const std::string& uri, int lockTimeoutMs) {
   close();
-  m_maskedUri = maskedTarget(uri);
-  m_secrets = targetSecrets(uri);
+  m_maskedUri = maskedPostgresTarget(uri);
+  m_secrets = postgresTargetSecrets(uri);
   if (hasUnreadableUserPart(uri)) {
     return internal::failure(ResultCode::kCannotOpen, "cannot connect",
                              "the part of the URI before the host cannot be read as user and password (write a '/' "

@@ -1,8 +1,8 @@
-// The texts of a database target: which texts are URIs, and the masking of
-// their passwords, checked against libpq's own reading of each URI
-// (PQconninfoParse): the masked URI must read as the same connection with
-// every password "***", and neither it nor any scrubbed message may hold a
-// password.
+// The PostgreSQL store's targets: which texts are URIs and key/value
+// strings, and the masking of their passwords, checked against libpq's own
+// reading of each URI (PQconninfoParse): the masked URI must read as the
+// same connection with every password "***", and neither it nor any
+// scrubbed message may hold a password.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "framework/postgres/postgres_target.h"
 #include "framework/target_text.h"
 
 using CorvantSpace::internal::hasUnreadableUserPart;
 using CorvantSpace::internal::isKeyValueConnection;
 using CorvantSpace::internal::isPostgresUri;
-using CorvantSpace::internal::isServerTarget;
+using CorvantSpace::internal::isPostgresTarget;
 using CorvantSpace::internal::libpqConnectionText;
 using CorvantSpace::internal::unclearTargetReason;
-using CorvantSpace::internal::maskedTarget;
+using CorvantSpace::internal::maskedPostgresTarget;
 using CorvantSpace::internal::scrubSecrets;
-using CorvantSpace::internal::targetSecrets;
+using CorvantSpace::internal::postgresTargetSecrets;
 
 namespace {
 
@@ -42,7 +43,7 @@ std::map<std::string, std::string> libpqOptions(const std::string& uri, std::str
   return found;
 }
 
-TEST(TargetText, ServerTargetsAreUrisInAnyCaseAndKeyValueStrings) {
+TEST(PostgresTarget, ServerTargetsAreUrisInAnyCaseAndKeyValueStrings) {
   struct Case {
     const char* target;
     bool uri;
@@ -73,7 +74,7 @@ TEST(TargetText, ServerTargetsAreUrisInAnyCaseAndKeyValueStrings) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(isPostgresUri(c.target), c.uri);
     EXPECT_EQ(isKeyValueConnection(c.target), c.keyValue);
-    EXPECT_EQ(isServerTarget(c.target), c.uri || c.keyValue);
+    EXPECT_EQ(isPostgresTarget(c.target), c.uri || c.keyValue);
     EXPECT_EQ(!unclearTargetReason(c.target).empty(), c.unclear);
   }
   EXPECT_EQ(libpqConnectionText("PostgreSQL://designer@db/ship"), "postgresql://designer@db/ship");
@@ -83,7 +84,7 @@ TEST(TargetText, ServerTargetsAreUrisInAnyCaseAndKeyValueStrings) {
 
 // Key/value strings against libpq's reading of them: the masked string is
 // the same connection with every password "***", and shows none.
-TEST(TargetText, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords) {
+TEST(PostgresTarget, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords) {
   const char* strings[] = {
       "host=db port=5432 dbname=ship user=designer password=s3cr3t",
       "host=db password='with spaces and \\' quote' dbname=ship",
@@ -96,7 +97,7 @@ TEST(TargetText, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords
     std::string error;
     const auto original = libpqOptions(text, error);
     ASSERT_TRUE(error.empty()) << error;
-    const std::string masked = maskedTarget(text);
+    const std::string masked = maskedPostgresTarget(text);
     const auto seen = libpqOptions(masked, error);
     ASSERT_TRUE(error.empty()) << masked << ": " << error;
     for (const auto& [keyword, value] : original) {
@@ -105,7 +106,7 @@ TEST(TargetText, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords
         EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", "***") << keyword;
         EXPECT_EQ(masked.find(value), std::string::npos) << keyword;
         std::string message = "failed near '" + value + "'";
-        scrubSecrets(message, targetSecrets(text));
+        scrubSecrets(message, postgresTargetSecrets(text));
         EXPECT_EQ(message, "failed near '***'") << keyword;
       } else {
         EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", value) << keyword;
@@ -117,7 +118,7 @@ TEST(TargetText, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords
 
 // Targets that libpq refuses or misreads: no piece of the password is left
 // in the masked text.
-TEST(TargetText, MalformedTargetsShowNoPieceOfThePassword) {
+TEST(PostgresTarget, MalformedTargetsShowNoPieceOfThePassword) {
   struct Case {
     const char* target;
     const char* masked;
@@ -137,12 +138,12 @@ TEST(TargetText, MalformedTargetsShowNoPieceOfThePassword) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    const std::string masked = maskedTarget(c.target);
+    const std::string masked = maskedPostgresTarget(c.target);
     EXPECT_EQ(masked, c.masked);
     for (const std::string& piece : c.pieces) {
       EXPECT_EQ(masked.find(piece), std::string::npos) << piece;
       std::string message = "near " + std::string(c.target);
-      scrubSecrets(message, targetSecrets(c.target));
+      scrubSecrets(message, postgresTargetSecrets(c.target));
       EXPECT_EQ(message.find(piece), std::string::npos) << message;
     }
   }
@@ -152,14 +153,14 @@ TEST(TargetText, MalformedTargetsShowNoPieceOfThePassword) {
   EXPECT_FALSE(hasUnreadableUserPart("postgresql://host/ship?options=-c%20x%3D1&application_name=a@b"));
 }
 
-TEST(TargetText, FilePathsStayAsTheyAre) {
+TEST(PostgresTarget, FilePathsStayAsTheyAre) {
   for (const char* path : {"ship.db", "/srv/projects/a:b@c/ship.db", "C:\\ships\\ship.db", "a=b", ""}) {
-    EXPECT_EQ(maskedTarget(path), path);
-    EXPECT_TRUE(targetSecrets(path).empty()) << path;
+    EXPECT_EQ(maskedPostgresTarget(path), path);
+    EXPECT_TRUE(postgresTargetSecrets(path).empty()) << path;
   }
 }
 
-TEST(TargetText, MaskedUriReadsAsTheSameConnectionWithoutItsPasswords) {
+TEST(PostgresTarget, MaskedUriReadsAsTheSameConnectionWithoutItsPasswords) {
   const char* uris[] = {
       "postgresql://ship:s3cret@db.example:5433/project",
       "postgres://ship:s3cret@127.0.0.1/project?sslmode=require",
@@ -179,7 +180,7 @@ TEST(TargetText, MaskedUriReadsAsTheSameConnectionWithoutItsPasswords) {
     std::string error;
     const auto original = libpqOptions(uri, error);
     ASSERT_TRUE(error.empty()) << error;
-    const std::string masked = maskedTarget(uri);
+    const std::string masked = maskedPostgresTarget(uri);
     const auto seen = libpqOptions(masked, error);
     ASSERT_TRUE(error.empty()) << masked << ": " << error;
     for (const auto& [keyword, value] : original) {
@@ -196,20 +197,20 @@ TEST(TargetText, MaskedUriReadsAsTheSameConnectionWithoutItsPasswords) {
     for (const char* keyword : {"password", "sslpassword"}) {
       if (!original.count(keyword) || original.at(keyword).empty()) continue;
       std::string message = "failed near '" + original.at(keyword) + "'";
-      scrubSecrets(message, targetSecrets(uri));
+      scrubSecrets(message, postgresTargetSecrets(uri));
       EXPECT_EQ(message, "failed near '***'") << keyword;
     }
   }
 }
 
-TEST(TargetText, PasswordsThatLibpqRefusesAreMaskedToo) {
+TEST(PostgresTarget, PasswordsThatLibpqRefusesAreMaskedToo) {
   // libpq echoes a bad percent escape of the password in its message.
   const std::string uri = "postgresql://ship:p%zzword@host/db";
-  EXPECT_EQ(maskedTarget(uri), "postgresql://ship:***@host/db");
+  EXPECT_EQ(maskedPostgresTarget(uri), "postgresql://ship:***@host/db");
   std::string error;
   libpqOptions(uri, error);
   ASSERT_FALSE(error.empty());
-  scrubSecrets(error, targetSecrets(uri));
+  scrubSecrets(error, postgresTargetSecrets(uri));
   EXPECT_EQ(error.find("p%zzword"), std::string::npos) << error;
 }
 
