@@ -1,6 +1,5 @@
 #include "framework/DAOFinder.h"
 
-#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <system_error>
@@ -8,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ascii.h"
 #include "framework/DAO.h"
 #include "framework/ClassMappers.h"
 #include "framework/DAORegistry.h"
@@ -30,34 +28,6 @@ bool OrderBy::ascending() const { return m_ascending; }
 namespace {
 
 using ResultCode::kError;
-
-// SQLite matches table and column names without regard to the case of ASCII
-// letters, and so a table made or renamed by another program may spell a
-// column ("clpp_1", "ID") otherwise than the mapper, which looks names up
-// exactly. The slots of such columns are given the mapper's spelling (the
-// names its daoToRecord writes, and "id"), so that they read as what they
-// are; a save then writes the same columns, since SQL matches them too.
-void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) {
-  static const std::string kId = "id";
-  for (int i = 0; i < row.columnCount && i < TableRecord::kMaxColumns; ++i) {
-    std::string& name = row.columnNames[i];
-    // The usual table, made by the framework: "id", then the mapper's
-    // columns in its order, spelt as it spells them.
-    const std::string& expected = i == 0 ? kId : static_cast<std::size_t>(i - 1) < names.size() ? names[i - 1] : kId;
-    if (name == expected) continue;
-    if (name == kId || std::find(names.begin(), names.end(), name) != names.end()) continue;
-    if (internal::asciiEqualIgnoringCase(name, kId)) {
-      name = kId;
-      continue;
-    }
-    for (const std::string& wanted : names) {
-      if (internal::asciiEqualIgnoringCase(name, wanted)) {
-        name = wanted;
-        break;
-      }
-    }
-  }
-}
 
 // The id of a row as read, when a record can carry it: digits only (a sign
 // allowed), within 32 bits and not kNewRowId.
@@ -100,7 +70,7 @@ ResultMsg readRecords(const std::string& className, const int* id, const IOrderC
     // Every row of one reading has the same columns, named once.
     if (first) {
       if (const std::vector<std::string>* names = internal::mapperColumnNames(*access)) {
-        useMapperSpelling(read, *names);
+        store->useMapperSpelling(read, *names);
       }
       if (tellsFirstRow) firstIdUsable = storedRowId(read, firstId);
     }

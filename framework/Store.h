@@ -34,7 +34,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 6;
+constexpr int kStoreModuleAbi = 7;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -183,6 +183,17 @@ class Store {
   // empty before the first row. A missing table has no rows.
   virtual ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order,
                                TableRecord& row, const RowSink& sink) = 0;
+
+  // Gives the columns of `row`, as read, the spelling of the names that
+  // the caller looks up exactly (`names`, the mapper's in its order after
+  // "id", and "id") where the database takes both spellings for one column,
+  // so that they read as what they are; a save then writes the same
+  // columns. This default leaves them: a database that tells every case of
+  // a letter apart has no other spelling of a name.
+  virtual void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) const {
+    (void)row;
+    (void)names;
+  }
 
   // The network or FUSE file system the open database lives on ("NFS",
   // "SMB", "FUSE", ...), where a file cannot safely be shared between

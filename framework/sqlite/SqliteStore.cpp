@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 
+#include "common/ascii.h"
 #include "framework/ResultCodes.h"
 #include "framework/failure.h"
 #include "framework/sqlite/SqliteTransaction.h"
@@ -192,6 +194,28 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id, long long& chang
   });
   if (result.ok()) id = newId;
   return result;
+}
+
+void SqliteStore::useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) const {
+  static const std::string kId = "id";
+  for (int i = 0; i < row.columnCount && i < TableRecord::kMaxColumns; ++i) {
+    std::string& name = row.columnNames[i];
+    // The usual table, made by the framework: "id", then the mapper's
+    // columns in its order, spelt as it spells them.
+    const std::string& expected = i == 0 ? kId : static_cast<std::size_t>(i - 1) < names.size() ? names[i - 1] : kId;
+    if (name == expected) continue;
+    if (name == kId || std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (asciiEqualIgnoringCase(name, kId)) {
+      name = kId;
+      continue;
+    }
+    for (const std::string& wanted : names) {
+      if (asciiEqualIgnoringCase(name, wanted)) {
+        name = wanted;
+        break;
+      }
+    }
+  }
 }
 
 ResultMsg SqliteStore::checkTablePages(const std::string& table, bool forSave) {

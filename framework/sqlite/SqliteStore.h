@@ -34,6 +34,10 @@ class SqliteStore final : public Store {
   ResultMsg deleteRows(const std::string& table, const int* id) override;
   ResultMsg selectRows(const std::string& table, const int* id, const IOrderClause* order, TableRecord& row,
                        const RowSink& sink) override;
+  // SQLite matches table and column names without regard to the case of
+  // ASCII letters, and so a table made or renamed by another program may
+  // spell a column ("clpp_1", "ID") otherwise than the mapper.
+  void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) const override;
 
  private:
   // A failure when nothing is open; reopens a copy read as immutable that

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <string_view>
 #include <system_error>
 
 #include "framework/Mapper.h"
@@ -10,6 +11,14 @@
 
 namespace CorvantSpace {
 namespace internal {
+
+namespace {
+
+// Whether `text` is a NaN as bindValueText stores one: its text, which
+// SQLite keeps as a text whatever the column's declared type.
+bool isStoredNaN(std::string_view text) { return text == "nan" || text == "-nan"; }
+
+}  // namespace
 
 int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::string& text) {
   const char* first = text.data();
@@ -24,7 +33,7 @@ int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::s
       double value = 0;
       if (readRealText(first, last, value)) {
         // SQLite stores a NaN as NULL, which reads back as 0; its text
-        // ("nan", "-nan") reads back as a NaN.
+        // ("nan", "-nan") is stored instead, and read back as a real.
         if (value != value) {
           return sqlite3_bind_text(statement, index, first, static_cast<int>(text.size()), SQLITE_STATIC);
         }
@@ -54,10 +63,11 @@ void readValueText(sqlite3_stmt* statement, int column, int& typeCode, std::stri
       break;
     }
     case SQLITE_TEXT: {
-      typeCode = kColumnText;
-      const unsigned char* bytes = sqlite3_column_text(statement, column);
-      assignSlotText(text, reinterpret_cast<const char*>(bytes),
-                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+      // A stored NaN is read as the real it was.
+      typeCode = isStoredNaN(std::string_view(bytes, size)) ? kColumnReal : kColumnText;
+      assignSlotText(text, bytes, size);
       break;
     }
     case SQLITE_BLOB: {

@@ -20,7 +20,8 @@ namespace internal {
 [[nodiscard]] int bindValueText(sqlite3_stmt* statement, int index, int typeCode, const std::string& text);
 
 // The value of one result column as a TableRecord slot: its type code and
-// its text (integers in plain decimal, reals as writeRealText writes them).
+// its text (integers in plain decimal, reals as writeRealText writes them,
+// and the text of a NaN, as bindValueText stores one, a real again).
 void readValueText(sqlite3_stmt* statement, int column, int& typeCode, std::string& text);
 
 }  // namespace internal

@@ -19,12 +19,10 @@ constexpr const char* kInspectedClassName = "basicdata.InspectedBasicData";
 
 // Whether `text`, stored with type code `type` in `column`, is a number that
 // the record keeps as it is: an integer within 32 bits for an integer
-// member; a real, an integer that a double holds exactly, or the text of a
-// NaN as the framework stores it, for a real member.
+// member; a real (a NaN included, however the store keeps one) or an
+// integer that a double holds exactly, for a real member.
 bool keepsAsItIs(const BasicDataColumn& column, int type, const std::string& text) {
   if (type == kColumnReal) return !column.isInteger();
-  // The framework's own form of a NaN, which SQLite cannot hold as a REAL.
-  if (type == kColumnText && !column.isInteger()) return text == "nan" || text == "-nan";
   if (type != kColumnInteger) return false;
   errno = 0;
   char* end = nullptr;
