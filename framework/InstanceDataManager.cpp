@@ -9,7 +9,7 @@
 #include "framework/StoreAccess.h"
 #include "framework/failure.h"
 #include "framework/store_factory.h"
-#include "framework/store_kinds.h"
+#include "framework/target_kinds.h"
 #include "framework/target_text.h"
 
 namespace CorvantSpace {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "framework/platform/shared_module.h"
-#include "framework/store_kinds.h"
+#include "framework/target_kinds.h"
 
 namespace CorvantSpace {
 namespace internal {
@@ -43,7 +43,7 @@ MakeStoreFunction moduleFactory(const char* module, std::string& error) {
 }  // namespace
 
 std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure) {
-  const StoreKind& kind = storeKindOf(target);
+  const TargetKind& kind = targetKindOf(target);
   if (kind.makeBuiltIn) {
     const std::string refusal = targetRefusal(target);
     if (!refusal.empty()) {

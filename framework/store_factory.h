@@ -13,8 +13,8 @@
 namespace CorvantSpace {
 namespace internal {
 
-// A new, closed store of the kind `target` names (storeKindOf,
-// store_kinds.h): one built in, or one made by its module, loaded on first
+// A new, closed store of the kind `target` names (targetKindOf,
+// target_kinds.h): one built in, or one made by its module, loaded on first
 // use. A text that no kind claims is refused when a kind finds it a
 // mistake of its own (targetRefusal). When the store cannot be made, null
 // and `failure` says why.

@@ -319,11 +319,13 @@ std::string maskedPostgresTarget(std::string_view target) {
   out.reserve(target.size());
   if (const std::string_view inner = spacedUri(target); !inner.empty()) {
     const std::size_t before = static_cast<std::size_t>(inner.data() - target.data());
-    return std::string(target.substr(0, before)) + maskedPostgresTarget(inner) + std::string(target.substr(before + inner.size()));
+    return std::string(target.substr(0, before)) + maskedPostgresTarget(inner) +
+           std::string(target.substr(before + inner.size()));
   }
   if (readsAsKeyValue(target) && !isPostgresUri(target)) {
     splitKeyValueSecrets(
-        target, [&](std::string_view text) { out.append(text); }, [&](std::string_view) { out.append(kSecretMask); });
+        target, [&](std::string_view text) { out.append(text); },
+        [&](std::string_view) { out.append(kSecretMask); });
     return out;
   }
   if (!isPostgresUri(target)) return std::string(target);

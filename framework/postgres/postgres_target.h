@@ -3,7 +3,7 @@
 // key/value string, recognised, masked for users and made ready for libpq.
 //
 // Compiled into the persistence library, which recognises a target before
-// it loads the store's module (store_kinds.cpp), and into the module.
+// it loads the store's module (target_kinds.cpp), and into the module.
 #ifndef CORVANT_FRAMEWORK_POSTGRES_POSTGRES_TARGET_H
 #define CORVANT_FRAMEWORK_POSTGRES_POSTGRES_TARGET_H
 

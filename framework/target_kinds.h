@@ -1,11 +1,11 @@
 // The kinds of database target that InstanceDataManager::open takes: one
-// row per store (store_kinds.cpp) that says how a target of its kind is
+// row per store (target_kinds.cpp) that says how a target of its kind is
 // recognised and shown to users, and how its store is made (makeStore,
 // store_factory.h). A new store is one row there.
 //
 // Internal to the persistence framework.
-#ifndef CORVANT_FRAMEWORK_STORE_KINDS_H
-#define CORVANT_FRAMEWORK_STORE_KINDS_H
+#ifndef CORVANT_FRAMEWORK_TARGET_KINDS_H
+#define CORVANT_FRAMEWORK_TARGET_KINDS_H
 
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@
 namespace CorvantSpace {
 namespace internal {
 
-struct StoreKind {
+struct TargetKind {
   // The store's name, as messages give it ("PostgreSQL").
   const char* name;
   // Whether `target` is of this kind. Null for the last row only: the
@@ -45,7 +45,7 @@ struct StoreKind {
 };
 
 // The row that claims `target`, or the last row when none does.
-const StoreKind& storeKindOf(std::string_view target);
+const TargetKind& targetKindOf(std::string_view target);
 // Whether a row of a store on a server claims `target`.
 bool isServerTarget(std::string_view target);
 // Why `target`, claimed by no row, is refused as a file path (a row finds
@@ -60,4 +60,4 @@ std::vector<std::string> targetSecrets(std::string_view target);
 }  // namespace internal
 }  // namespace CorvantSpace
 
-#endif  // CORVANT_FRAMEWORK_STORE_KINDS_H
+#endif  // CORVANT_FRAMEWORK_TARGET_KINDS_H
