@@ -34,7 +34,7 @@ namespace internal {
 // with, and kMakeStoreSymbol makes a new, closed store on the heap, deleted
 // through its virtual destructor. A module of another ABI is refused:
 // change the number whenever this class changes.
-constexpr int kStoreModuleAbi = 7;
+constexpr int kStoreModuleAbi = 8;
 constexpr const char* kStoreModuleAbiSymbol = "corvant_store_module_abi";
 constexpr const char* kMakeStoreSymbol = "corvant_make_store";
 
@@ -194,6 +194,9 @@ class Store {
     (void)row;
     (void)names;
   }
+  // Whether the database takes the column names `a` and `b` for one
+  // column. This default: when they are the same text.
+  virtual bool namesOneColumn(const std::string& a, const std::string& b) const { return a == b; }
 
   // The network or FUSE file system the open database lives on ("NFS",
   // "SMB", "FUSE", ...), where a file cannot safely be shared between

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <system_error>
 
-#include "common/ascii.h"
 #include "framework/failure.h"
 #include "framework/real_text.h"
 
@@ -69,16 +68,16 @@ std::string triggerNote(Store& store, const std::string& table) {
   return note + " on " + table + ")";
 }
 
-// What the row read back differs in from `row`, "" when nothing. The
-// stored row is looked at in the written row's column order, in the same
-// places first (a table the store made itself).
-std::string difference(const TableRecord& row, const TableRecord& stored) {
+// What the row read back from `store` differs in from `row`, "" when
+// nothing. The stored row is looked at in the written row's column order,
+// in the same places first (a table the store made itself).
+std::string difference(const Store& store, const TableRecord& row, const TableRecord& stored) {
   for (int i = 0; i < row.columnCount; ++i) {
     const std::string& name = row.columnNames[i];
     int found = i + 1 < stored.columnCount && stored.columnNames[i + 1] == name ? i + 1 : -1;
     for (int j = 0; j < stored.columnCount && found < 0; ++j) {
-      // Names match as the database matches them: ASCII letters in any case.
-      if (asciiEqualIgnoringCase(stored.columnNames[j], name)) found = j;
+      // Names match as the database matches them.
+      if (store.namesOneColumn(stored.columnNames[j], name)) found = j;
     }
     if (found < 0) return "the stored row has no column " + name;
     if (!sameValue(row.columnTypes[i], row.columnValues[i], stored.columnTypes[found], stored.columnValues[found])) {
@@ -114,7 +113,7 @@ ResultMsg saveCheckedRow(Store& store, const TableRecord& row, int& id, TableRec
     if (rows != 1) {
       return refused("the row with id " + std::to_string(savedId) + " is not there after the save");
     }
-    const std::string differs = difference(row, readBack);
+    const std::string differs = difference(store, row, readBack);
     if (!differs.empty()) return refused(differs);
     return ResultMsg{};
   });

@@ -196,6 +196,10 @@ ResultMsg SqliteStore::saveRow(const TableRecord& row, int& id, long long& chang
   return result;
 }
 
+bool SqliteStore::namesOneColumn(const std::string& a, const std::string& b) const {
+  return asciiEqualIgnoringCase(a, b);
+}
+
 void SqliteStore::useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) const {
   static const std::string kId = "id";
   for (int i = 0; i < row.columnCount && i < TableRecord::kMaxColumns; ++i) {

@@ -38,6 +38,7 @@ class SqliteStore final : public Store {
   // ASCII letters, and so a table made or renamed by another program may
   // spell a column ("clpp_1", "ID") otherwise than the mapper.
   void useMapperSpelling(TableRecord& row, const std::vector<std::string>& names) const override;
+  bool namesOneColumn(const std::string& a, const std::string& b) const override;
 
  private:
   // A failure when nothing is open; reopens a copy read as immutable that
