@@ -12,27 +12,18 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "string_helper/StringHelper.h"
 #include "tests/test_support/ansi_code_page.h"
+#include "tests/test_support/bytes.h"
 
 using CorvantSpace::StringHelper;
+using CorvantSpace::testing::spacedHex;
 
 namespace {
-
-std::string hex(const std::string& s) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : s) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    out += buf;
-  }
-  return out;
-}
 
 void substituteQuestionMark(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                     UConverterCallbackReason reason, UErrorCode* err) {
@@ -136,13 +127,13 @@ class CharsetIcu : public ::testing::Test {
 TEST_F(CharsetIcu, EverySingleByteAndTwoByteCode) {
   for (unsigned b = 1; b < 0x100; ++b) {
     const std::string text(1, static_cast<char>(b));
-    ASSERT_EQ(hex(StringHelper::GBKToUTF8(text)), hex(icu.gbkToUtf8(text))) << "byte " << b;
+    ASSERT_EQ(spacedHex(StringHelper::GBKToUTF8(text)), spacedHex(icu.gbkToUtf8(text))) << "byte " << b;
   }
   int codes = 0;
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x01; trail <= 0xFF; ++trail) {  // valid and invalid trail bytes
       const std::string text = {static_cast<char>(lead), static_cast<char>(trail)};
-      ASSERT_EQ(hex(StringHelper::GBKToUTF8(text)), hex(icu.gbkToUtf8(text))) << std::hex << lead << " " << trail;
+      ASSERT_EQ(spacedHex(StringHelper::GBKToUTF8(text)), spacedHex(icu.gbkToUtf8(text))) << std::hex << lead << " " << trail;
       codes += trail >= 0x40 && trail != 0x7F && trail != 0xFF;
     }
   }
@@ -153,7 +144,7 @@ TEST_F(CharsetIcu, EveryBmpCodePoint) {
   for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const std::string text = utf8(cp);
-    ASSERT_EQ(hex(StringHelper::UTF8ToGBK(text)), hex(icu.utf8ToGbk(text))) << std::hex << "U+" << unsigned(cp);
+    ASSERT_EQ(spacedHex(StringHelper::UTF8ToGBK(text)), spacedHex(icu.utf8ToGbk(text))) << std::hex << "U+" << unsigned(cp);
   }
 }
 
@@ -186,8 +177,8 @@ TEST_F(CharsetIcu, RandomTextBothWays) {
   std::mt19937 rng(20001);
   for (int round = 0; round < 20000; ++round) {
     const std::string text = randomText(rng, round % 2 == 0);
-    ASSERT_EQ(hex(StringHelper::UTF8ToGBK(text)), hex(icu.utf8ToGbk(text))) << "UTF-8 " << hex(text);
-    ASSERT_EQ(hex(StringHelper::GBKToUTF8(text)), hex(icu.gbkToUtf8(text))) << "GBK " << hex(text);
+    ASSERT_EQ(spacedHex(StringHelper::UTF8ToGBK(text)), spacedHex(icu.utf8ToGbk(text))) << "UTF-8 " << spacedHex(text);
+    ASSERT_EQ(spacedHex(StringHelper::GBKToUTF8(text)), spacedHex(icu.gbkToUtf8(text))) << "GBK " << spacedHex(text);
   }
 }
 

@@ -9,7 +9,6 @@
 // cp936_internal_test.cpp, on the converter itself.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -20,48 +19,21 @@
 #include <vector>
 
 #include "tests/test_support/ansi_code_page.h"
+#include "tests/test_support/bytes.h"
 #include "tests/test_support/malformed_utf8_cases.h"
 #include "string_helper/StringHelper.h"
 
 using CorvantSpace::StringHelper;
+using CorvantSpace::testing::spacedHex;
+using CorvantSpace::testing::utf8Of;
 
 namespace {
-
-std::string utf8(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
 
 std::string bytesOf(unsigned code) {  // below 0x100: one byte, else two
   std::string s;
   if (code >= 0x100) s += static_cast<char>(code >> 8);
   s += static_cast<char>(code & 0xFF);
   return s;
-}
-
-std::string hex(const std::string& s) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : s) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    out += buf;
-  }
-  return out;
 }
 
 // The reference mapping, read from the committed file.
@@ -138,7 +110,7 @@ TEST(CharsetTable, ReferenceCoversTheWholeCodePage) {
 TEST(CharsetTable, EveryTwoByteCodeToUtf8) {
   REQUIRE_936();
   for (const auto& [code, cp] : reference().codes) {
-    ASSERT_EQ(StringHelper::GBKToUTF8(bytesOf(code)), utf8(cp)) << std::hex << "code " << code;
+    ASSERT_EQ(StringHelper::GBKToUTF8(bytesOf(code)), utf8Of(cp)) << std::hex << "code " << code;
   }
 }
 
@@ -149,9 +121,9 @@ TEST(CharsetTable, EverySingleByteToUtf8) {
     if (b < 0x80) {
       expect = std::string(1, static_cast<char>(b));
     } else if (b == 0x80) {
-      expect = utf8(0x20AC);
+      expect = utf8Of(0x20AC);
     } else if (b == 0xFF) {
-      expect = utf8(0xF8F5);
+      expect = utf8Of(0xF8F5);
     } else {
       continue;  // a lead byte: no character alone (cp936_internal_test.cpp)
     }
@@ -173,15 +145,15 @@ TEST(CharsetTable, EveryBmpCodePointToGbk) {
       expect = it == ref.back.end() ? "?" : bytesOf(it->second);
       mapped += it != ref.back.end();
     }
-    ASSERT_EQ(hex(StringHelper::UTF8ToGBK(utf8(cp))), hex(expect)) << std::hex << "U+" << static_cast<unsigned>(cp);
+    ASSERT_EQ(spacedHex(StringHelper::UTF8ToGBK(utf8Of(cp))), spacedHex(expect)) << std::hex << "U+" << static_cast<unsigned>(cp);
   }
   EXPECT_GT(mapped, 23940u - 100);  // best fit adds to the round trips
-  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x20AC)), "\x80");
-  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xF8F5)), "\xFF");
-  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xE000)), "\xAA\xA1");  // the user-defined areas
-  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0x30FB)), "?");
-  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFE9)), "?");  // no best fit onto a control byte
-  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8(0xFFFD)), "?");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8Of(0x20AC)), "\x80");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8Of(0xF8F5)), "\xFF");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8Of(0xE000)), "\xAA\xA1");  // the user-defined areas
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8Of(0x30FB)), "?");
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8Of(0xFFE9)), "?");  // no best fit onto a control byte
+  EXPECT_EQ(StringHelper::UTF8ToGBK(utf8Of(0xFFFD)), "?");
 }
 
 // The whole code page as one text, with ASCII between, both ways at once: the
@@ -192,7 +164,7 @@ TEST(CharsetTable, WholeCodePageInOneText) {
   std::size_t i = 0;
   for (const auto& [code, cp] : reference().codes) {
     gbk += bytesOf(code);
-    expectUtf8 += utf8(cp);
+    expectUtf8 += utf8Of(cp);
     if (++i % 7 == 0) {
       const std::string ascii(i % 23, static_cast<char>('a' + i % 26));
       gbk += ascii;
@@ -211,7 +183,7 @@ TEST(CharsetTable, WholeCodePageInOneText) {
   std::string utf8Only;
   for (const auto& [code, cp] : reference().codes) {
     (void)code;
-    utf8Only += utf8(cp);
+    utf8Only += utf8Of(cp);
   }
   EXPECT_TRUE(StringHelper::UTF8ToGBK(utf8Only) == expectGbk);
 }
@@ -290,7 +262,7 @@ TEST(Charset, PointerFormGbkToUtf8WritesSevenBytes) {
   StringHelper::GBKToUTF8(p);
   EXPECT_EQ(p, before);
   const unsigned char expect[10] = {0xE4, 0xB8, 0xAD, 0xE6, 0x96, 0x87, 0x00, 0x55, 0x55, 0x55};
-  EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0) << hex(std::string(reinterpret_cast<char*>(buffer), 10));
+  EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0) << spacedHex(std::string(reinterpret_cast<char*>(buffer), 10));
 }
 
 TEST(Charset, PointerFormUtf8ToGbkLeavesTheTail) {
@@ -301,7 +273,7 @@ TEST(Charset, PointerFormUtf8ToGbkLeavesTheTail) {
   StringHelper::UTF8ToGBK(p);
   EXPECT_EQ(p, before);
   const unsigned char expect[7] = {0xD6, 0xD0, 0xCE, 0xC4, 0x00, 0x87, 0x00};
-  EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0) << hex(std::string(reinterpret_cast<char*>(buffer), 7));
+  EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0) << spacedHex(std::string(reinterpret_cast<char*>(buffer), 7));
 }
 
 TEST(Charset, ZeroByteEndsTheText) {
@@ -338,13 +310,13 @@ TEST(Charset, MalformedUtf8) {
   REQUIRE_936();
   for (const auto& c : CorvantSpace::testing::malformedUtf8Cases()) {
     const std::string got = StringHelper::UTF8ToGBK(c.input);
-    EXPECT_EQ(hex(squeezeQuestionMarks(got)), hex(squeezeQuestionMarks(c.expect))) << c.name;
+    EXPECT_EQ(spacedHex(squeezeQuestionMarks(got)), spacedHex(squeezeQuestionMarks(c.expect))) << c.name;
     EXPECT_LE(got.size(), c.input.size()) << c.name;
     std::vector<char> buffer(c.input.begin(), c.input.end());
     buffer.push_back('\0');
     char* p = buffer.data();
     StringHelper::UTF8ToGBK(p);
-    EXPECT_EQ(hex(std::string(buffer.data())), hex(got)) << c.name << " (in place)";
+    EXPECT_EQ(spacedHex(std::string(buffer.data())), spacedHex(got)) << c.name << " (in place)";
   }
 }
 
@@ -356,7 +328,7 @@ TEST(Charset, TextsThatTripleInLength) {
     std::string gbk, utf;
   };
   const std::vector<Piece> pieces = {
-      {"\x80", utf8(0x20AC)}, {"\xFF", utf8(0xF8F5)}, {"\xD6\xD0", "\xE4\xB8\xAD"},
+      {"\x80", utf8Of(0x20AC)}, {"\xFF", utf8Of(0xF8F5)}, {"\xD6\xD0", "\xE4\xB8\xAD"},
       {"a", "a"}, {"0123456789", "0123456789"},
   };
   std::mt19937 rng(3);

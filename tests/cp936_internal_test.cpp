@@ -4,42 +4,19 @@
 // outgrow the first guess at their size.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/test_support/bytes.h"
 #include "tests/test_support/malformed_utf8_cases.h"
 #include "string_helper/cp936.h"
 
 using namespace CorvantSpace;
+using CorvantSpace::testing::spacedHex;
+using CorvantSpace::testing::utf8Of;
 
 namespace {
-
-std::string utf8(char32_t cp) {  // BMP only
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
-std::string hex(const std::string& s) {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : s) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    out += buf;
-  }
-  return out;
-}
 
 std::string toUtf8(const std::string& gbk) {
   std::string out;
@@ -57,7 +34,7 @@ std::string fromUtf8(const std::string& text) {
 // taken from the implementation.
 const std::string kBadPair = "?";
 
-TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(utf8(internal::kBadPairSubstitute), kBadPair); }
+TEST(Cp936, TheSubstituteIsAQuestionMark) { EXPECT_EQ(utf8Of(internal::kBadPairSubstitute), kBadPair); }
 
 TEST(Cp936, LeadBytesAlone) {
   for (unsigned b = 0x81; b <= 0xFE; ++b) {
@@ -80,16 +57,16 @@ TEST(Cp936, InvalidPairs) {
       {"lead before a digit", "\xD6" "0", kBadPair + "0"},
       {"lead before a space", "\xD6 x", kBadPair + " x"},
       {"lead before DEL", "\xD6\x7F", kBadPair + "\x7F"},
-      {"lead before FF", "\xD6\xFF", kBadPair + utf8(0xF8F5)},
+      {"lead before FF", "\xD6\xFF", kBadPair + utf8Of(0xF8F5)},
       {"lead before a control", "\xFE\x01", kBadPair + "\x01"},
       {"lead before a zero byte", std::string("a\xD6\0b", 4), "a" + kBadPair + std::string("\0b", 2)},
-      {"lowest and highest codes", "\x81\x40\xFE\xFE", "\xE4\xB8\x82" + utf8(0xE4C5)},
-      {"euro and F8F5", "\x80\xFF", utf8(0x20AC) + utf8(0xF8F5)},
+      {"lowest and highest codes", "\x81\x40\xFE\xFE", "\xE4\xB8\x82" + utf8Of(0xE4C5)},
+      {"euro and F8F5", "\x80\xFF", utf8Of(0x20AC) + utf8Of(0xF8F5)},
       {"lead before a lead", "\xD6\xD6\xD0", "\xE7\xA7\x8D" + kBadPair},  // D6D6 is a code, D0 alone a lead
       {"broken pairs in a long ASCII text", "abcdefghij\xD6" "0123456789\xD6", "abcdefghij" + kBadPair + "0123456789" + kBadPair},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(hex(toUtf8(c.input)), hex(c.expect)) << c.name;
+    EXPECT_EQ(spacedHex(toUtf8(c.input)), spacedHex(c.expect)) << c.name;
   }
 }
 
@@ -98,7 +75,7 @@ TEST(Cp936, InvalidPairs) {
 // UTF-16 units), never a lost neighbour.
 TEST(Cp936, MalformedUtf8) {
   for (const auto& c : CorvantSpace::testing::malformedUtf8Cases()) {
-    EXPECT_EQ(hex(fromUtf8(c.input)), hex(c.expect)) << c.name;
+    EXPECT_EQ(spacedHex(fromUtf8(c.input)), spacedHex(c.expect)) << c.name;
   }
 }
 
@@ -117,7 +94,7 @@ TEST(Cp936, ResultsThatTriple) {
   const std::vector<std::pair<std::string, std::string>> pieces = {
       // (pieces that stay apart: a lone lead byte here is followed by a
       // byte that is no trail byte)
-      {"\x80", utf8(0x20AC)}, {"\xFF", utf8(0xF8F5)}, {"\x81\xFF", kBadPair + utf8(0xF8F5)}, {"\xD6 ", kBadPair + " "},
+      {"\x80", utf8Of(0x20AC)}, {"\xFF", utf8Of(0xF8F5)}, {"\x81\xFF", kBadPair + utf8Of(0xF8F5)}, {"\xD6 ", kBadPair + " "},
       {"\xD6\xD0", "\xE4\xB8\xAD"}, {"a", "a"}, {"0123456789", "0123456789"},
   };
   std::mt19937 rng(7);
@@ -142,7 +119,7 @@ TEST(Cp936, ResultsThatTriple) {
 // first one); "?" for what the code page lacks.
 TEST(Cp936, FromUtf8ZeroBytesAndGaps) {
   EXPECT_EQ(fromUtf8(std::string("a\0\xE4\xB8\xAD", 5)), std::string("a\0\xD6\xD0", 4));
-  EXPECT_EQ(fromUtf8(utf8(0x0101) + utf8(0x30FB) + utf8(0xFFFF)), "\xA8\xA1??");
+  EXPECT_EQ(fromUtf8(utf8Of(0x0101) + utf8Of(0x30FB) + utf8Of(0xFFFF)), "\xA8\xA1??");
 }
 
 // Long texts take the converters' wide paths (sixteen bytes at a time, four
@@ -171,11 +148,11 @@ TEST(Cp936, LongTextsGiveWhatEachPieceGivesAlone) {
   std::string text, expectGbk;
   for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const std::string piece = utf8(cp) + "0";
+    const std::string piece = utf8Of(cp) + "0";
     text += piece;
     expectGbk += fromUtf8(piece);
     if (cp % 7 == 0) {
-      const std::string more = utf8(0x4E00 + cp % 0x5200) + utf8(0x80 + cp % 0x700) + "x";
+      const std::string more = utf8Of(0x4E00 + cp % 0x5200) + utf8Of(0x80 + cp % 0x700) + "x";
       text += more;
       expectGbk += fromUtf8(more);
     }
@@ -230,13 +207,13 @@ TEST(Cp936, RandomMixesGiveWhatEachPieceGivesAlone) {
       std::string piece;
       const unsigned kind = pick(0, 19);
       if (kind < 11) {
-        piece = utf8(pick(0x3000, 0x9FFF));
+        piece = utf8Of(pick(0x3000, 0x9FFF));
       } else if (kind < 13) {
         char32_t cp = pick(0x800, 0xFFFF);
         if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;
-        piece = utf8(cp);
+        piece = utf8Of(cp);
       } else if (kind == 13) {
-        piece = utf8(pick(0x80, 0x7FF));
+        piece = utf8Of(pick(0x80, 0x7FF));
       } else if (kind == 14) {
         piece = "\xF0\x9F\x98\x80";  // U+1F600
       } else if (kind == 15) {
@@ -250,9 +227,9 @@ TEST(Cp936, RandomMixesGiveWhatEachPieceGivesAlone) {
       expectGbk += fromUtf8(piece);
     }
     const std::string gotUtf8 = toUtf8(gbk);
-    ASSERT_TRUE(gotUtf8 == expectUtf8) << "GBK round " << round << ": " << hex(gbk);
+    ASSERT_TRUE(gotUtf8 == expectUtf8) << "GBK round " << round << ": " << spacedHex(gbk);
     const std::string gotGbk = fromUtf8(text);
-    ASSERT_TRUE(gotGbk == expectGbk) << "UTF-8 round " << round << ": " << hex(text);
+    ASSERT_TRUE(gotGbk == expectGbk) << "UTF-8 round " << round << ": " << spacedHex(text);
   }
 }
 
@@ -277,7 +254,7 @@ void expectWhatThePiecesGive(internal::WideStep step) {
   };
   for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    add(utf8(cp));
+    add(utf8Of(cp));
     if (cp % 3 == 0) add("0");
     if (cp % 13 == 0) add(std::string(cp % 41, 'c'));
   }
@@ -290,10 +267,10 @@ void expectWhatThePiecesGive(internal::WideStep step) {
       text.clear();
       expect.clear();
       for (int i = 0; i < 40; ++i) {
-        add(i == at ? utf8(odd) : utf8(0x4E00 + 37 * i));
+        add(i == at ? utf8Of(odd) : utf8Of(0x4E00 + 37 * i));
         if (i % (1 + at % 3) == 0) add("z");
       }
-      ASSERT_TRUE(fromUtf8With(step, text) == expect) << at << ": " << hex(text);
+      ASSERT_TRUE(fromUtf8With(step, text) == expect) << at << ": " << spacedHex(text);
     }
   }
 
@@ -305,13 +282,13 @@ void expectWhatThePiecesGive(internal::WideStep step) {
     while (text.size() < length) {
       const unsigned kind = rng() % 20;
       if (kind < 11) {
-        add(utf8(0x3000 + rng() % 0x7000));
+        add(utf8Of(0x3000 + rng() % 0x7000));
       } else if (kind < 13) {
         char32_t cp = 0x800 + rng() % 0xF800;
         if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;
-        add(utf8(cp));
+        add(utf8Of(cp));
       } else if (kind == 13) {
-        add(utf8(0x80 + rng() % 0x780));
+        add(utf8Of(0x80 + rng() % 0x780));
       } else if (kind == 14) {
         add("\xF0\x9F\x98\x80");
       } else if (kind == 15) {
@@ -323,7 +300,7 @@ void expectWhatThePiecesGive(internal::WideStep step) {
         add(ascii);
       }
     }
-    ASSERT_TRUE(fromUtf8With(step, text) == expect) << round << ": " << hex(text);
+    ASSERT_TRUE(fromUtf8With(step, text) == expect) << round << ": " << spacedHex(text);
   }
 }
 

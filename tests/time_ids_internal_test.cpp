@@ -26,6 +26,7 @@ using CorvantSpace::internal::currTimeFrom;
 using CorvantSpace::internal::dateFrom;
 using CorvantSpace::internal::guidText;
 using CorvantSpace::internal::shapeTimeText;
+using CorvantSpace::testing::oracleDate;
 
 std::tm brokenDown(int year, int month, int day, int hour, int minute, int second) {
   std::tm t = CorvantSpace::testing::calendarTime(year, month, day, hour, minute, second, 0);
@@ -370,20 +371,6 @@ TEST(DateFrom, DaylightSavingChangesNearMidnight) {
                               });
 }
 #endif
-
-// The C library's own answer for an instant moved by whole days: break down,
-// turn back, add, break down, format.
-std::string oracleDate(std::int64_t now, std::int64_t days) {
-  std::tm t{};
-  if (!CorvantSpace::testing::oracleLocalTime(now, t)) {
-    return "";
-  }
-  const std::int64_t base = CorvantSpace::testing::oracleMakeTime(t);
-  if (!CorvantSpace::testing::oracleLocalTime(base + days * 86400, t)) {
-    return "";
-  }
-  return CorvantSpace::testing::oracleFormat(t, "%Y%m%d");
-}
 
 // Instants every 97 minutes through 2024 and 2025, a spread of day counts,
 // against the C library in each zone.

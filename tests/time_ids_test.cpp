@@ -24,6 +24,7 @@ namespace {
 
 using CorvantSpace::StringHelper;
 using CorvantSpace::testing::OracleNow;
+using CorvantSpace::testing::oracleDate;
 
 const int kSelectors[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, INT_MAX};
 
@@ -69,18 +70,6 @@ bool timeTextFits(int selector, const std::string& text, OracleNow before, Oracl
     }
   }
   return false;
-}
-
-std::string oracleDate(std::int64_t now, std::int64_t days) {
-  std::tm t{};
-  if (!CorvantSpace::testing::oracleLocalTime(now, t)) {
-    return "";
-  }
-  const std::int64_t base = CorvantSpace::testing::oracleMakeTime(t);
-  if (!CorvantSpace::testing::oracleLocalTime(base + days * 86400, t)) {
-    return "";
-  }
-  return CorvantSpace::testing::oracleFormat(t, "%Y%m%d");
 }
 
 bool dateFits(int days, const std::string& text, OracleNow before, OracleNow after) {

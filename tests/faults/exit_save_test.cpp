@@ -62,14 +62,6 @@ int waitOrKill(pid_t pid, int seconds) {
   }
 }
 
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 struct Reported {
   int lastSaved = 0;  // the last stamp whose save answered success
   int lastTried = 0;  // the last stamp whose save was started
@@ -117,7 +109,7 @@ TEST(ExitSave, SaveFromAGlobalDestructorEndsNormally) {
   }
   close(fds[1]);
   const int status = waitOrKill(pid, 30);
-  const Reported reported = parse(readAll(fds[0]));
+  const Reported reported = parse(readToEnd(fds[0]));
   close(fds[0]);
   ASSERT_NE(status, -1) << "the process hung at exit";
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -165,7 +157,7 @@ TEST(ExitSave, DetachedThreadSavingAtExitEndsNormally) {
     }
     close(fds[1]);
     const int status = waitOrKill(pid, 30);
-    const Reported reported = parse(readAll(fds[0]));
+    const Reported reported = parse(readToEnd(fds[0]));
     close(fds[0]);
     ASSERT_NE(status, -1) << "the process hung at exit, round " << round;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ", round " << round;

@@ -34,6 +34,7 @@ using CorvantSpace::testing::StoreKind;
 using CorvantSpace::testing::StoreTarget;
 using CorvantSpace::testing::closeDatabase;
 using CorvantSpace::testing::idm;
+using CorvantSpace::testing::readToEnd;
 using CorvantSpace::testing::sleepMicroseconds;
 
 namespace {
@@ -65,17 +66,6 @@ void report(int fd, const std::string& line) {
     if (n <= 0) return;
     p += n;
     left -= static_cast<std::size_t>(n);
-  }
-}
-
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[1024];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
@@ -185,7 +175,7 @@ TEST_P(StoreProcesses, EightProcessesOfSixteenThreadsKeepOneWholeRow) {
     pipes.push_back(fds[0]);
   }
   for (std::size_t p = 0; p < children.size(); ++p) {
-    const std::string text = readAll(pipes[p]);
+    const std::string text = readToEnd(pipes[p]);
     close(pipes[p]);
     int status = 0;
     ASSERT_EQ(waitpid(children[p], &status, 0), children[p]);

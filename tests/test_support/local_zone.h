@@ -119,6 +119,21 @@ inline std::string oracleFormat(const std::tm& local, const char* format) {
   return std::string(buffer, n);
 }
 
+// The C library's own answer for the date `days` whole days from the instant
+// `now` ("%Y%m%d"): break down, turn back, add, break down, format; "" when
+// the C library cannot.
+inline std::string oracleDate(std::int64_t now, std::int64_t days) {
+  std::tm t{};
+  if (!oracleLocalTime(now, t)) {
+    return "";
+  }
+  const std::int64_t base = oracleMakeTime(t);
+  if (!oracleLocalTime(base + days * 86400, t)) {
+    return "";
+  }
+  return oracleFormat(t, "%Y%m%d");
+}
+
 // Calendar seconds and milliseconds now, from the C++ system clock.
 struct OracleNow {
   std::int64_t seconds;

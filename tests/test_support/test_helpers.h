@@ -1,10 +1,13 @@
 // Small helpers that many tests share: the manager and its close, a
-// double's bits, a sleep that outlasts signals. Header-only.
+// double's bits, a sleep that outlasts signals, a pipe read to its end.
+// Header-only.
 #ifndef CORVANT_TESTS_TEST_SUPPORT_TEST_HELPERS_H
 #define CORVANT_TESTS_TEST_SUPPORT_TEST_HELPERS_H
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 
 #if !defined(_WIN32)
 #include <time.h>
+#include <unistd.h>
 #endif
 
 namespace CorvantSpace::testing {
@@ -39,6 +43,19 @@ inline std::uint64_t bitsOf(double value) {
 inline void sleepMicroseconds(long us) {
   timespec t{us / 1000000, (us % 1000000) * 1000};
   while (nanosleep(&t, &t) != 0) {
+  }
+}
+
+// Everything `fd` gives until its end (or a failed read), a read that a
+// signal interrupts tried again.
+inline std::string readToEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
   }
 }
 #endif
