@@ -1,6 +1,6 @@
 // The record's row as the persistence benchmarks fill it and as their
-// hand-written peers hold it, and the timed save of the record, for both
-// stores' benchmarks.
+// hand-written peers hold it, and the timed save and find of the record, for
+// both stores' benchmarks.
 #ifndef CORVANT_BENCH_BASIC_DATA_ROWS_H
 #define CORVANT_BENCH_BASIC_DATA_ROWS_H
 
@@ -73,6 +73,23 @@ inline void saveEditedRecords(benchmark::State& state, int storedId) {
     }
   }
   if (record.id != storedId) state.SkipWithError("save did not keep the stored row");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// The timed loop of BasicDataDAO::FindByID(storedId) on the open project,
+// one value of each record read. A find that gives no record ends the run
+// with the failure's message.
+inline void findStoredRecords(benchmark::State& state, int storedId) {
+  for (auto _ : state) {
+    BasicDataDAO* found = nullptr;
+    ResultMsg result = BasicDataDAO::FindByID(storedId, found);
+    if (!found) {
+      state.SkipWithError(result.ok() ? "the stored row was not found" : result.msg.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(found->CDesignSpeed_1);
+    delete found;
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 

@@ -30,6 +30,7 @@ using CorvantSpace::testing::editedSpeed;
 using CorvantSpace::testing::kDesignSpeedColumn;
 using CorvantSpace::testing::saveEditedRecords;
 using CorvantSpace::testing::fillRecord;
+using CorvantSpace::testing::findStoredRecords;
 using CorvantSpace::testing::RawBasicData;
 
 namespace {
@@ -257,18 +258,7 @@ void BM_Persistence_save_RawSqlite(benchmark::State& state) {
 BENCHMARK(BM_Persistence_save_RawSqlite)->UseRealTime();
 
 void BM_Persistence_FindByID_BasicDataDAO(benchmark::State& state) {
-  Databases& db = databases();
-  for (auto _ : state) {
-    BasicDataDAO* found = nullptr;
-    ResultMsg result = BasicDataDAO::FindByID(db.storedId, found);
-    if (!found) {
-      state.SkipWithError(result.ok() ? "the stored row was not found" : result.msg.c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(found->CDesignSpeed_1);
-    delete found;
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  findStoredRecords(state, databases().storedId);
 }
 BENCHMARK(BM_Persistence_FindByID_BasicDataDAO)->UseRealTime();
 

@@ -32,6 +32,7 @@ using CorvantSpace::testing::editedSpeed;
 using CorvantSpace::testing::kDesignSpeedColumn;
 using CorvantSpace::testing::saveEditedRecords;
 using CorvantSpace::testing::fillRecord;
+using CorvantSpace::testing::findStoredRecords;
 using CorvantSpace::testing::RawBasicData;
 using CorvantSpace::testing::PostgresServer;
 
@@ -282,17 +283,7 @@ BENCHMARK(BM_Postgres_save_RawLibpq)->UseRealTime();
 void BM_Postgres_FindByID_BasicDataDAO(benchmark::State& state) {
   Servers& s = servers();
   OnServer on(state);
-  for (auto _ : state) {
-    BasicDataDAO* found = nullptr;
-    ResultMsg result = BasicDataDAO::FindByID(s.storedId, found);
-    if (!found) {
-      state.SkipWithError(result.ok() ? "the stored row was not found" : result.msg.c_str());
-      break;
-    }
-    benchmark::DoNotOptimize(found->CDesignSpeed_1);
-    delete found;
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  findStoredRecords(state, s.storedId);
 }
 BENCHMARK(BM_Postgres_FindByID_BasicDataDAO)->UseRealTime();
 
