@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "framework/failure.h"
 #include "framework/platform/shared_module.h"
 #include "framework/target_kinds.h"
 
@@ -47,8 +48,8 @@ std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure) 
   if (kind.makeBuiltIn) {
     const std::string refusal = targetRefusal(target);
     if (!refusal.empty()) {
-      failure = ResultMsg{ResultCode::kCannotOpen, "cannot open " + maskedTarget(target) +
-                                                       ": not taken as a file name: " + refusal};
+      failure = internal::failure(ResultCode::kCannotOpen, "cannot open " + maskedTarget(target),
+                                  failureText("not taken as a file name", refusal));
       return nullptr;
     }
     return kind.makeBuiltIn();
@@ -58,8 +59,8 @@ std::unique_ptr<Store> makeStore(const std::string& target, ResultMsg& failure) 
   std::unique_ptr<Store> store(make ? make() : nullptr);
   if (!store) {
     if (make) error = std::string("the ") + kind.name + " store cannot be made";
-    failure = ResultMsg{ResultCode::kCannotOpen,
-                        "cannot open " + maskedTarget(target) + ": " + kind.moduleMissing + ": " + error};
+    failure = internal::failure(ResultCode::kCannotOpen, "cannot open " + maskedTarget(target),
+                                failureText(kind.moduleMissing, error));
   }
   return store;
 }
