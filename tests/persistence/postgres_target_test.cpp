@@ -82,6 +82,33 @@ TEST(PostgresTarget, ServerTargetsAreUrisInAnyCaseAndKeyValueStrings) {
   EXPECT_EQ(libpqOptions(libpqConnectionText("POSTGRES://u@h/db"), error).at("dbname"), "db") << error;
 }
 
+// A target (URI or key/value string) against libpq's reading of it: the
+// masked target reads as the same connection with every password "***" and
+// shows none, and each password is among the target's secrets, as libpq
+// reads it, so that scrubbing a message of them leaves "***".
+void expectMaskedAsTheSameConnection(const std::string& text) {
+  SCOPED_TRACE(text);
+  std::string error;
+  const auto original = libpqOptions(text, error);
+  ASSERT_TRUE(error.empty()) << error;
+  const std::string masked = maskedPostgresTarget(text);
+  const auto seen = libpqOptions(masked, error);
+  ASSERT_TRUE(error.empty()) << masked << ": " << error;
+  for (const auto& [keyword, value] : original) {
+    const bool secret = keyword == "password" || keyword == "sslpassword";
+    if (secret && !value.empty()) {
+      EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", "***") << keyword;
+      EXPECT_EQ(masked.find(value), std::string::npos) << keyword;
+      std::string message = "failed near '" + value + "'";
+      scrubSecrets(message, postgresTargetSecrets(text));
+      EXPECT_EQ(message, "failed near '***'") << keyword;
+    } else {
+      EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", value) << keyword;
+    }
+  }
+  EXPECT_EQ(seen.size(), original.size());
+}
+
 // Key/value strings against libpq's reading of them: the masked string is
 // the same connection with every password "***", and shows none.
 TEST(PostgresTarget, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPasswords) {
@@ -92,28 +119,7 @@ TEST(PostgresTarget, MaskedKeyValueStringReadsAsTheSameConnectionWithoutItsPassw
       "dbname=ship sslpassword=keypass sslkey=/k.pem password=p\\ q",
       "host=db user=designer",
   };
-  for (const std::string text : strings) {
-    SCOPED_TRACE(text);
-    std::string error;
-    const auto original = libpqOptions(text, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const std::string masked = maskedPostgresTarget(text);
-    const auto seen = libpqOptions(masked, error);
-    ASSERT_TRUE(error.empty()) << masked << ": " << error;
-    for (const auto& [keyword, value] : original) {
-      const bool secret = keyword == "password" || keyword == "sslpassword";
-      if (secret && !value.empty()) {
-        EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", "***") << keyword;
-        EXPECT_EQ(masked.find(value), std::string::npos) << keyword;
-        std::string message = "failed near '" + value + "'";
-        scrubSecrets(message, postgresTargetSecrets(text));
-        EXPECT_EQ(message, "failed near '***'") << keyword;
-      } else {
-        EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", value) << keyword;
-      }
-    }
-    EXPECT_EQ(seen.size(), original.size());
-  }
+  for (const char* text : strings) ASSERT_NO_FATAL_FAILURE(expectMaskedAsTheSameConnection(text));
 }
 
 // Targets that libpq refuses or misreads: no piece of the password is left
@@ -175,32 +181,7 @@ TEST(PostgresTarget, MaskedUriReadsAsTheSameConnectionWithoutItsPasswords) {
       "postgresql://host/db?service=ships",
       "postgresql://",
   };
-  for (const std::string uri : uris) {
-    SCOPED_TRACE(uri);
-    std::string error;
-    const auto original = libpqOptions(uri, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const std::string masked = maskedPostgresTarget(uri);
-    const auto seen = libpqOptions(masked, error);
-    ASSERT_TRUE(error.empty()) << masked << ": " << error;
-    for (const auto& [keyword, value] : original) {
-      const bool secret = keyword == "password" || keyword == "sslpassword";
-      if (secret && !value.empty()) {
-        EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", "***") << keyword;
-        EXPECT_EQ(masked.find(value), std::string::npos) << keyword;
-      } else {
-        EXPECT_EQ(seen.count(keyword) ? seen.at(keyword) : "<none>", value) << keyword;
-      }
-    }
-    EXPECT_EQ(seen.size(), original.size());
-    // Each password is among the secrets, as libpq reads it.
-    for (const char* keyword : {"password", "sslpassword"}) {
-      if (!original.count(keyword) || original.at(keyword).empty()) continue;
-      std::string message = "failed near '" + original.at(keyword) + "'";
-      scrubSecrets(message, postgresTargetSecrets(uri));
-      EXPECT_EQ(message, "failed near '***'") << keyword;
-    }
-  }
+  for (const char* uri : uris) ASSERT_NO_FATAL_FAILURE(expectMaskedAsTheSameConnection(uri));
 }
 
 TEST(PostgresTarget, PasswordsThatLibpqRefusesAreMaskedToo) {
